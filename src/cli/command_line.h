@@ -1,0 +1,29 @@
+// The command line: options in, the Cli record out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tolvar {
+
+// Paths are operating-system byte strings, taken verbatim.
+struct Cli {
+  std::vector<std::string> paths;
+  bool strict = false;
+  bool json = false;
+  bool include_header = false;
+  std::optional<std::string> config;
+};
+
+// The process ends here: help or version (0), or a usage error (2).
+struct EarlyExit {
+  int status;
+};
+
+// Parses argv (program name first). Help, version and usage errors are
+// printed by the parser; the caller only ends the process with the status.
+std::variant<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv);
+
+}  // namespace tolvar

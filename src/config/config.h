@@ -1,0 +1,32 @@
+// The optional .tolvar.toml: discovery, reading, defaults and import paths.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvar {
+
+struct Config {
+  bool warnings_as_errors = false;
+  std::map<std::string, bool, std::less<>> rules;
+  std::string docstring_convention = "mkdocs";
+  bool tol002_skip_private_definitions = true;
+  std::vector<std::string> import_paths;
+};
+
+struct LoadedConfig {
+  Config config;
+  // import_paths joined onto the configuration file's directory.
+  std::vector<std::string> resolved_import_paths;
+};
+
+// Finds and reads the configuration; every problem silently gives defaults.
+// `config_path` is the --config value, when given.
+LoadedConfig load_config(const std::optional<std::string>& config_path);
+
+// Reads one configuration document; nothing when it is rejected.
+std::optional<Config> parse_config_text(std::string_view text);
+
+}  // namespace tolvar

@@ -1,0 +1,48 @@
+// What every node check receives: the file, its facts and where findings go.
+#pragma once
+
+#include <tree_sitter/api.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "config/config.h"
+#include "rules/rule_table.h"
+#include "source/project_facts.h"
+
+namespace tolvar {
+
+struct RuleContext {
+  std::string_view source;
+  std::vector<Diagnostic>& diagnostics;
+  // The file's path converted to text (invalid UTF-8 as U+FFFD).
+  std::string_view path;
+  const Config& config;
+  bool strict;
+  const ReturnTypes& return_types;
+  const NameSet& widget_classes;
+  const NameSet& qt_model_classes;
+  // The ancestors of the node being checked, root first; kept by the walk so
+  // that checks never climb the tree with ts_node_parent.
+  std::span<const TSNode> ancestors = {};
+};
+
+// Reports a finding at `node` through enablement, suppression and position.
+void emit_diagnostic(std::vector<Diagnostic>& findings, std::string_view path,
+                     std::string_view source, TSNode node, std::string_view code,
+                     std::string_view message, const Config& config, bool strict);
+
+inline void emit(const RuleContext& ctx, TSNode node, std::string_view code,
+                 std::string_view message) {
+  emit_diagnostic(ctx.diagnostics, ctx.path, ctx.source, node, code, message, ctx.config,
+                  ctx.strict);
+}
+
+// Stable sort by path bytes, line, column and code.
+void sort_diagnostics(std::vector<Diagnostic>& diagnostics);
+
+}  // namespace tolvar

@@ -1,0 +1,174 @@
+#include "source/discovery.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "source/file_io.h"
+#include "source/text.h"
+
+namespace tolvar {
+namespace {
+
+enum class EntryType { Directory, RegularFile, Other };
+
+// The final name of a path, or nothing for ".", ".." and "/" (a path made
+// only of separators and dots has no final name of its own).
+std::string_view final_name(std::string_view path) {
+  for (;;) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    if (path.size() >= 2 && path.substr(path.size() - 2) == "/.") {
+      path.remove_suffix(2);
+      continue;
+    }
+    break;
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  return name;
+}
+
+bool is_python_name(std::string_view name) {
+  if (name == "..") return false;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  return name.substr(dot + 1) == "py";
+}
+
+bool is_skipped_directory(std::string_view name) {
+  const std::string text = to_text_lossy(name);
+  return std::find(SKIPPED_DIRECTORY_NAMES.begin(), SKIPPED_DIRECTORY_NAMES.end(), text) !=
+         SKIPPED_DIRECTORY_NAMES.end();
+}
+
+std::string join(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+struct Entry {
+  std::string name;
+  EntryType type;
+};
+
+EntryType own_type(const std::string& path, unsigned char d_type) {
+  if (d_type == DT_DIR) return EntryType::Directory;
+  if (d_type == DT_REG) return EntryType::RegularFile;
+  if (d_type != DT_UNKNOWN) return EntryType::Other;
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return EntryType::Other;
+  if (S_ISDIR(status.st_mode)) return EntryType::Directory;
+  if (S_ISREG(status.st_mode)) return EntryType::RegularFile;
+  return EntryType::Other;
+}
+
+// The entries of one directory in the order the OS lists them; an unreadable
+// directory has none.
+std::vector<Entry> list_directory(const std::string& directory) {
+  std::vector<Entry> entries;
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+  if (!dir) return entries;
+  while (const dirent* item = ::readdir(dir.get())) {
+    const std::string_view name = item->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back(Entry{std::string(name), own_type(join(directory, name), item->d_type)});
+  }
+  return entries;
+}
+
+// Depth first, a directory before its contents, without native recursion:
+// each level keeps its listed entries and the index of the next one.
+void walk_directory(const std::string& start, std::vector<std::string>& found) {
+  struct Level {
+    std::string path;
+    std::vector<Entry> entries;
+    std::size_t next = 0;
+  };
+  std::vector<Level> levels;
+  levels.push_back(Level{start, list_directory(start)});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.entries.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const Entry& entry = level.entries[level.next++];
+    std::string path = join(level.path, entry.name);
+    if (entry.type == EntryType::Directory) {
+      if (is_skipped_directory(entry.name)) continue;
+      std::vector<Entry> entries = list_directory(path);
+      levels.push_back(Level{std::move(path), std::move(entries)});
+    } else if (entry.type == EntryType::RegularFile && is_python_name(entry.name)) {
+      found.push_back(std::move(path));
+    }
+  }
+}
+
+std::string cannot_read_description(const FileContent& content) {
+  if (content.os_error != 0) {
+    return os_error_message(content.os_error) + " (os error " +
+           std::to_string(content.os_error) + ")";
+  }
+  return "stream did not contain valid UTF-8";
+}
+
+}  // namespace
+
+std::vector<std::string> collect_python_files(const std::string& start) {
+  std::vector<std::string> found;
+  struct stat status {};
+  if (::stat(start.c_str(), &status) != 0) return found;
+  if (S_ISREG(status.st_mode)) {
+    found.push_back(start);
+    return found;
+  }
+  if (!S_ISDIR(status.st_mode)) return found;
+  const std::string_view name = final_name(start);
+  if (!name.empty() && is_skipped_directory(name)) return found;
+  walk_directory(start, found);
+  return found;
+}
+
+std::vector<SourceFile> read_source_files(const std::vector<std::string>& paths,
+                                          ReadFailures failures) {
+  std::vector<SourceFile> files;
+  files.reserve(paths.size());
+  for (const std::string& path : paths) {
+    FileContent content = read_whole_file(path);
+    if (content.os_error == 0 && is_valid_utf8(content.bytes)) {
+      files.push_back(SourceFile{path, std::move(content.bytes)});
+      continue;
+    }
+    if (failures == ReadFailures::Report) {
+      const std::string line = "tolvar: cannot read " + to_text_lossy(path) + ": " +
+                               cannot_read_description(content) + "\n";
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+  }
+  return files;
+}
+
+std::vector<std::string> import_roots(const std::vector<std::string>& resolved_import_paths,
+                                      const char* pythonpath) {
+  std::vector<std::string> roots = resolved_import_paths;
+  if (pythonpath == nullptr) return roots;
+  std::string_view rest = pythonpath;
+  for (;;) {
+    const std::size_t colon = rest.find(':');
+    roots.emplace_back(rest.substr(0, colon));
+    if (colon == std::string_view::npos) return roots;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace tolvar

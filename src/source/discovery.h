@@ -1,0 +1,34 @@
+// Finding and reading the Python files: the analysed files under the PATHS
+// arguments and the extra files under the import roots.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+#include "source/source_file.h"
+
+namespace tolvar {
+
+inline constexpr std::array<std::string_view, 11> SKIPPED_DIRECTORY_NAMES = {
+    "env",   ".git",        "venv",        ".venv",        "dist",         ".tox",
+    "build", "__pycache__", ".mypy_cache", "node_modules", ".pytest_cache"};
+
+// The paths found from one start, in walk order. Never fails, prints nothing.
+std::vector<std::string> collect_python_files(const std::string& start);
+
+enum class ReadFailures { Report, Ignore };
+
+// Reads each path whole; unreadable or non-UTF-8 files are dropped, with the
+// cannot-read line on standard error when failures are reported.
+std::vector<SourceFile> read_source_files(const std::vector<std::string>& paths,
+                                          ReadFailures failures);
+
+// The resolved import paths, then the pieces of PYTHONPATH split at ':'.
+// `pythonpath` is the variable's value, or null when it is not set.
+std::vector<std::string> import_roots(const std::vector<std::string>& resolved_import_paths,
+                                      const char* pythonpath);
+
+}  // namespace tolvar

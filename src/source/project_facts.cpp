@@ -1,0 +1,139 @@
+#include "source/project_facts.h"
+
+#include <algorithm>
+
+#include "source/syntax_tree.h"
+#include "source/text.h"
+
+namespace tolvar {
+namespace {
+
+std::string_view strip_brackets(std::string_view text) {
+  while (!text.empty() && text.front() == '(') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ')') text.remove_suffix(1);
+  return text;
+}
+
+// Splits at every occurrence of `separator`, empty pieces included.
+template <typename Visit>
+void for_each_piece(std::string_view text, char separator, Visit&& visit) {
+  for (;;) {
+    const std::size_t at = text.find(separator);
+    visit(text.substr(0, at));
+    if (at == std::string_view::npos) return;
+    text.remove_prefix(at + 1);
+  }
+}
+
+void record_class(TSNode node, std::string_view source, ProjectRecords& records) {
+  const auto name = field_child(node, "name");
+  const auto superclasses = field_child(node, "superclasses");
+  if (!name || !superclasses) return;
+  ClassRecord record{std::string(node_text(*name, source)), {}};
+  for (std::string_view base : base_names(node_text(*superclasses, source))) {
+    record.bases.emplace_back(base);
+  }
+  records.classes.push_back(std::move(record));
+}
+
+void record_aliases(TSNode node, std::string_view source, ProjectRecords& records) {
+  std::string text(node_text(node, source));
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  const std::size_t at = text.find(" import ");
+  if (at == std::string::npos) return;
+  const std::string_view names = strip_brackets(trim(std::string_view(text).substr(at + 8)));
+  for_each_piece(names, ',', [&](std::string_view piece) {
+    const auto words = split_white_space(piece);
+    if (words.empty()) return;
+    const bool aliased = words.size() >= 3 && words[1] == "as";
+    records.aliases.push_back(
+        ImportAlias{std::string(words[0]), std::string(aliased ? words[2] : words[0])});
+  });
+}
+
+}  // namespace
+
+std::vector<std::string_view> base_names(std::string_view superclasses_text) {
+  std::vector<std::string_view> names;
+  for_each_piece(strip_brackets(trim(superclasses_text)), ',', [&](std::string_view piece) {
+    piece = trim(piece);
+    const std::size_t dot = piece.rfind('.');
+    if (dot != std::string_view::npos) piece.remove_prefix(dot + 1);
+    piece = trim(piece);
+    if (!piece.empty()) names.push_back(piece);
+  });
+  return names;
+}
+
+bool is_qt_model_base(std::string_view name, const NameSet& qt_model_classes) {
+  return std::find(QT_MODEL_BASES.begin(), QT_MODEL_BASES.end(), name) !=
+             QT_MODEL_BASES.end() ||
+         qt_model_classes.find(name) != qt_model_classes.end();
+}
+
+void collect_classes_and_aliases(TSNode root, std::string_view source,
+                                 ProjectRecords& records) {
+  walk_subtree(root, [&](TSNode node) {
+    const std::string_view kind = node_kind(node);
+    if (kind == "class_definition") {
+      record_class(node, source, records);
+    } else if (kind == "import_from_statement") {
+      record_aliases(node, source, records);
+    }
+    return Descend::Into;
+  });
+}
+
+NameSet close_qt_model_classes(const ProjectRecords& records) {
+  NameSet models;
+  for (;;) {
+    const std::size_t size_before = models.size();
+    for (const ClassRecord& record : records.classes) {
+      for (const std::string& base : record.bases) {
+        if (is_qt_model_base(base, models)) {
+          models.insert(record.name);
+          break;
+        }
+      }
+    }
+    if (!models.empty()) {
+      for (const ImportAlias& alias : records.aliases) {
+        if (models.find(alias.name) != models.end()) models.insert(alias.alias);
+      }
+    }
+    if (models.size() == size_before) return models;
+  }
+}
+
+ReturnTypes collect_return_types(TSNode root, std::string_view source) {
+  ReturnTypes return_types;
+  walk_subtree(root, [&](TSNode node) {
+    if (is_kind(node, "function_definition")) {
+      const auto name = field_child(node, "name");
+      const auto return_type = field_child(node, "return_type");
+      if (name && return_type) {
+        return_types.insert_or_assign(std::string(node_text(*name, source)),
+                                      std::string(node_text(*return_type, source)));
+      }
+    }
+    return Descend::Into;
+  });
+  return return_types;
+}
+
+NameSet collect_widget_classes(TSNode root, std::string_view source) {
+  NameSet widget_classes;
+  walk_subtree(root, [&](TSNode node) {
+    if (is_kind(node, "class_definition")) {
+      const auto name = field_child(node, "name");
+      const auto superclasses = field_child(node, "superclasses");
+      if (name && superclasses && contains(node_text(*superclasses, source), "Widget")) {
+        widget_classes.emplace(node_text(*name, source));
+      }
+    }
+    return Descend::Into;
+  });
+  return widget_classes;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,70 @@
+// Facts that rules consult beyond the node in hand: the project's Qt model
+// classes (over every project file) and one file's return types and widget
+// classes.
+#pragma once
+
+#include <tree_sitter/api.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tolvar {
+
+// Hashing that accepts string_view keys without building a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using NameSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+using ReturnTypes = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+
+inline constexpr std::array<std::string_view, 7> QT_MODEL_BASES = {
+    "QAbstractItemModel",  "QAbstractListModel",  "QStandardItemModel",
+    "QAbstractTableModel", "QAbstractProxyModel", "QIdentityProxyModel",
+    "QSortFilterProxyModel"};
+
+struct ClassRecord {
+  std::string name;
+  std::vector<std::string> bases;
+};
+
+struct ImportAlias {
+  std::string name;
+  std::string alias;
+};
+
+struct ProjectRecords {
+  std::vector<ClassRecord> classes;
+  std::vector<ImportAlias> aliases;
+};
+
+struct ProjectFacts {
+  NameSet qt_model_classes;
+};
+
+struct FileFacts {
+  ReturnTypes return_types;
+  NameSet widget_classes;
+};
+
+// The base names of a `superclasses` node's text, in order.
+std::vector<std::string_view> base_names(std::string_view superclasses_text);
+
+bool is_qt_model_base(std::string_view name, const NameSet& qt_model_classes);
+
+void collect_classes_and_aliases(TSNode root, std::string_view source,
+                                 ProjectRecords& records);
+
+NameSet close_qt_model_classes(const ProjectRecords& records);
+
+ReturnTypes collect_return_types(TSNode root, std::string_view source);
+
+NameSet collect_widget_classes(TSNode root, std::string_view source);
+
+}  // namespace tolvar

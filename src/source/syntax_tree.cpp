@@ -1,0 +1,83 @@
+#include "source/syntax_tree.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" const TSLanguage* tree_sitter_python();
+
+namespace tolvar {
+namespace {
+
+[[noreturn]] void internal_error(const char* what) {
+  std::fprintf(stderr, "tolvar: internal error: %s\n", what);
+  std::abort();
+}
+
+const TSLanguage* python_language() {
+  static const TSLanguage* const language = [] {
+    const TSLanguage* candidate = tree_sitter_python();
+    const std::uint32_t version = ts_language_version(candidate);
+    if (version != 13 && version != 14) internal_error("Python grammar");
+    return candidate;
+  }();
+  return language;
+}
+
+// Hands tree-sitter the rest of the text from the asked offset.
+const char* read_text(void* payload, std::uint32_t byte_index, TSPoint /*position*/,
+                      std::uint32_t* bytes_read) {
+  const auto* text = static_cast<const std::string_view*>(payload);
+  if (byte_index >= text->size()) {
+    *bytes_read = 0;
+    return "";
+  }
+  *bytes_read = static_cast<std::uint32_t>(text->size() - byte_index);
+  return text->data() + byte_index;
+}
+
+}  // namespace
+
+std::optional<SyntaxTree> parse_source(std::string_view text) {
+  SyntaxTree result;
+  result.parser.reset(ts_parser_new());
+  if (!ts_parser_set_language(result.parser.get(), python_language())) {
+    internal_error("Python grammar");
+  }
+  TSInput input{&text, read_text, TSInputEncodingUTF8};
+  result.tree.reset(ts_parser_parse(result.parser.get(), nullptr, input));
+  if (!result.tree) return std::nullopt;
+  return result;
+}
+
+std::optional<TSNode> field_child(TSNode node, std::string_view field) {
+  const TSNode child = ts_node_child_by_field_name(
+      node, field.data(), static_cast<std::uint32_t>(field.size()));
+  if (ts_node_is_null(child)) return std::nullopt;
+  return child;
+}
+
+std::optional<TSNode> named_child(TSNode node, std::uint32_t index) {
+  const TSNode child = ts_node_named_child(node, index);
+  if (ts_node_is_null(child)) return std::nullopt;
+  return child;
+}
+
+std::optional<TSNode> node_parent(TSNode node) {
+  const TSNode parent = ts_node_parent(node);
+  if (ts_node_is_null(parent)) return std::nullopt;
+  return parent;
+}
+
+std::vector<TSNode> node_children(TSNode node) {
+  std::vector<TSNode> children;
+  for_each_child(node, [&](TSNode child) { children.push_back(child); });
+  return children;
+}
+
+std::vector<TSNode> named_children(TSNode node) {
+  std::vector<TSNode> children;
+  for_each_named_child(node, [&](TSNode child) { children.push_back(child); });
+  return children;
+}
+
+}  // namespace tolvar
