@@ -1,0 +1,104 @@
+// libFuzzer target: one in-memory file through parsing, the project facts,
+// the rule walk, every rule and both report forms. The first two bytes pick
+// the configuration switches and the path; the rest is the file's text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/analysis.h"
+#include "report/report.h"
+#include "rules/rule_context.h"
+#include "source/text.h"
+
+namespace {
+
+using namespace tolvar;
+
+constexpr const char* PATHS[] = {"src/app.py", "tests/test_app.py", "latest.py",
+                                 ("dir/\xFF" "bad.py"), "a\"b\\c\t.py", "x\ny.py",
+                                 "contest/m.py", "Test.py"};
+
+[[noreturn]] void broken(const char* invariant) {
+  std::fprintf(stderr, "invariant broken: %s\n", invariant);
+  std::abort();
+}
+
+Config config_from(std::uint8_t switches) {
+  Config config;
+  config.tol002_skip_private_definitions = (switches & 1) != 0;
+  config.docstring_convention = (switches & 2) != 0 ? "MkDocs" : "google";
+  if ((switches & 4) != 0) config.rules["TOL-010"] = false;
+  config.warnings_as_errors = (switches & 8) != 0;
+  return config;
+}
+
+// Every finding must point inside the file: an existing line, and a column
+// no further than one past that line's last byte.
+void check_positions(const std::vector<Diagnostic>& findings, std::string_view text) {
+  std::vector<std::size_t> line_lengths;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t feed = text.find('\n', start);
+    line_lengths.push_back((feed == std::string_view::npos ? text.size() : feed) - start);
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
+  for (const Diagnostic& d : findings) {
+    if (d.line == 0 || d.line > line_lengths.size()) broken("line inside the file");
+    if (d.column == 0 || d.column > line_lengths[d.line - 1] + 1) broken("column inside the line");
+  }
+}
+
+struct Outcome {
+  std::vector<Diagnostic> findings;
+  std::string text;
+  std::string json;
+};
+
+Outcome analyse(const SourceFile& file, const Config& config, bool strict,
+                bool include_header) {
+  const ProjectFacts project = gather_project_facts({file}, {});
+  Outcome outcome;
+  outcome.findings = analyse_file(file, config, strict, project);
+  sort_diagnostics(outcome.findings);
+  outcome.text = render_text(outcome.findings, include_header);
+  outcome.json = render_json(outcome.findings);
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t switches = data[0];
+  const char* path = PATHS[data[1] % std::size(PATHS)];
+  // Analysed files are valid UTF-8 by the time they are parsed.
+  const std::string text =
+      to_text_lossy(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
+  const SourceFile file{path, text};
+  const Config config = config_from(switches);
+  const bool strict = (switches & 16) != 0;
+
+  const bool include_header = (switches & 32) != 0;
+  const Outcome first = analyse(file, config, strict, include_header);
+  check_positions(first.findings, text);
+
+  const auto parsed = nlohmann::json::parse(first.json, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_array()) broken("JSON report is a JSON array");
+  if (parsed.size() != first.findings.size()) broken("one JSON object per finding");
+  std::size_t entries = 0;
+  for (std::size_t at = first.text.find(": TOL-"); at != std::string::npos;
+       at = first.text.find(": TOL-", at + 1)) {
+    ++entries;
+  }
+  if (entries != first.findings.size()) broken("one text entry per finding");
+
+  const Outcome second = analyse(file, config, strict, include_header);
+  if (second.text != first.text || second.json != first.json) broken("same input, same output");
+  return 0;
+}
