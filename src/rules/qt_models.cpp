@@ -1,0 +1,51 @@
+// TOL-014: Qt item models and proxies get a parent, and Qt model subclasses
+// accept one and hand it to the base initializer.
+#include "rules/checks.h"
+#include "source/project_facts.h"
+#include "source/syntax_tree.h"
+#include "source/text.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::string_view kModelParentCode = "TOL-014";
+
+bool builds_tested_model(std::string_view call_text) {
+  return contains(call_text, "QStandardItemModel(") ||
+         contains(call_text, "QSortFilterProxyModel(");
+}
+
+bool lacks_parent(std::string_view call_text) {
+  return call_text.ends_with("()") || contains(call_text, "(parent=None");
+}
+
+}  // namespace
+
+void check_qt_model_constructor(const RuleContext& ctx, TSNode call) {
+  // The whole call text is tested, so an outer call ending in "()" around a
+  // fresh model reports as well; that is the rule's documented reach.
+  const std::string_view text = node_text(call, ctx.source);
+  if (builds_tested_model(text) && lacks_parent(text)) {
+    emit(ctx, call, kModelParentCode, "Qt model or proxy is constructed without a parent");
+  }
+}
+
+void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
+  const auto superclasses = field_child(class_definition, "superclasses");
+  if (!superclasses) return;
+  bool is_model = false;
+  for (std::string_view base : base_names(node_text(*superclasses, ctx.source))) {
+    if (is_qt_model_base(base, ctx.qt_model_classes)) {
+      is_model = true;
+      break;
+    }
+  }
+  if (!is_model) return;
+  const std::string_view text = node_text(class_definition, ctx.source);
+  if (contains(text, "def __init__(") && contains(text, "super().__init__(parent")) return;
+  emit(ctx, class_definition, kModelParentCode,
+       "Qt model subclass initializer must accept parent and forward it to "
+       "super().__init__()");
+}
+
+}  // namespace tolvar

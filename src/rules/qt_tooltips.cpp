@@ -1,0 +1,198 @@
+// TOL-013: every widget that a piece of code creates gets a static tooltip,
+// and no tooltip is set to an empty text. Line-based text heuristics over the
+// code that builds a class (its __init__ and what it reaches through self) or
+// over a free function.
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "rules/checks.h"
+#include "source/syntax_tree.h"
+#include "source/text.h"
+
+namespace tolvar {
+namespace {
+
+constexpr std::string_view kTooltipCode = "TOL-013";
+constexpr std::string_view kUntippedMessage =
+    "widget has no static tooltip on every construction path";
+constexpr std::string_view kTooltipCall = ".setToolTip(";
+constexpr std::string_view kOptOut = "no tooltip";
+
+using MethodTable = std::unordered_map<std::string_view, TSNode>;
+
+std::string_view before_first(std::string_view text, char separator) {
+  return text.substr(0, text.find(separator));
+}
+
+std::string_view strip_self_prefixes(std::string_view name) {
+  while (name.starts_with("self.")) name.remove_prefix(5);
+  return name;
+}
+
+bool builds_widget(std::string_view value) {
+  return contains(value, "Widget(") || contains(value, "Button(") ||
+         contains(value, "Label(") || contains(value, "ComboBox(");
+}
+
+// Offsets of every ".setToolTip(" in `text`, so that many names can be
+// tested against one scan of the text.
+std::vector<std::size_t> tooltip_call_offsets(std::string_view text) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = text.find(kTooltipCall); at != std::string_view::npos;
+       at = text.find(kTooltipCall, at + kTooltipCall.size())) {
+    offsets.push_back(at);
+  }
+  return offsets;
+}
+
+// Whether `text` contains `name` followed by ".setToolTip(".
+bool has_tooltip_call(std::string_view text, const std::vector<std::size_t>& offsets,
+                      std::string_view name) {
+  return std::any_of(offsets.begin(), offsets.end(), [&](std::size_t at) {
+    return at >= name.size() && text.substr(at - name.size(), name.size()) == name;
+  });
+}
+
+// Names of every `self.NAME(...)` call below `body`, nested definitions
+// excluded (they do not run when the method runs). Repeats are possible.
+std::vector<std::string_view> collect_self_calls(TSNode body, std::string_view source) {
+  std::vector<std::string_view> names;
+  walk_descendants(body, [&](TSNode node) {
+    const std::string_view kind = node_kind(node);
+    if (kind == "function_definition" || kind == "class_definition") return Descend::Over;
+    if (kind != "call") return Descend::Into;
+    const auto function = field_child(node, "function");
+    if (!function) return Descend::Into;
+    const auto object = field_child(*function, "object");
+    const auto attribute = field_child(*function, "attribute");
+    if (object && attribute && node_text(*object, source) == "self") {
+      names.push_back(node_text(*attribute, source));
+    }
+    return Descend::Into;
+  });
+  return names;
+}
+
+// The names assigned a widget constructor on some line of `text`, "self."
+// prefixes removed, without repeats. An empty name counts too.
+std::vector<std::string_view> scan_widget_names(std::string_view text) {
+  std::vector<std::string_view> names;
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    line = trim(line);
+    const std::size_t equals = line.find('=');
+    if (equals != std::string_view::npos && builds_widget(line.substr(equals + 1))) {
+      names.push_back(strip_self_prefixes(trim(line.substr(0, equals))));
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// One finding at `node` for every name without a tooltip call in `text`,
+// unless the text opts out of tooltips altogether.
+void report_untipped_widgets(const RuleContext& ctx, const std::vector<std::string_view>& names,
+                             std::string_view text, TSNode node) {
+  if (names.empty() || contains(text, kOptOut)) return;
+  const std::vector<std::size_t> offsets = tooltip_call_offsets(text);
+  for (std::string_view name : names) {
+    if (!has_tooltip_call(text, offsets, name)) emit(ctx, node, kTooltipCode, kUntippedMessage);
+  }
+}
+
+// The class's own undecorated methods by name; a later definition wins.
+MethodTable method_table(TSNode body, std::string_view source) {
+  MethodTable methods;
+  for_each_named_child(body, [&](TSNode child) {
+    if (!is_kind(child, "function_definition")) return;
+    if (const auto name = field_child(child, "name")) {
+      methods.insert_or_assign(node_text(*name, source), child);
+    }
+  });
+  return methods;
+}
+
+// The texts of __init__ and of every method it reaches through calls on
+// self, joined by line feeds. The visited set stops mutual calls.
+std::string construction_text(const MethodTable& methods, std::string_view source) {
+  std::string text;
+  std::vector<std::string_view> pending = {"__init__"};
+  std::unordered_set<std::string_view> visited;
+  while (!pending.empty()) {
+    const std::string_view name = pending.back();
+    pending.pop_back();
+    const auto entry = methods.find(name);
+    if (entry == methods.end() || !visited.insert(name).second) continue;
+    const TSNode method = entry->second;
+    if (!text.empty()) text += '\n';
+    text += node_text(method, source);
+    const auto body = field_child(method, "body");
+    if (!body) continue;
+    for (std::string_view called : collect_self_calls(*body, source)) {
+      if (methods.contains(called) && !visited.contains(called)) pending.push_back(called);
+    }
+  }
+  return text;
+}
+
+// The nearest enclosing function, class or module; the root when none.
+TSNode assignment_scope(const RuleContext& ctx, TSNode assignment) {
+  for (auto it = ctx.ancestors.rbegin(); it != ctx.ancestors.rend(); ++it) {
+    const std::string_view kind = node_kind(*it);
+    if (kind == "function_definition" || kind == "class_definition" || kind == "module") {
+      return *it;
+    }
+  }
+  return ctx.ancestors.empty() ? assignment : ctx.ancestors.front();
+}
+
+}  // namespace
+
+void check_empty_tooltip(const RuleContext& ctx, TSNode call) {
+  const std::string_view text = node_text(call, ctx.source);
+  if (!contains(text, "setToolTip(")) return;
+  if (contains(text, "\"\"") || contains(text, "''")) {
+    emit(ctx, call, kTooltipCode, "tooltip may be empty");
+  }
+}
+
+void check_widget_assignment(const RuleContext& ctx, TSNode assignment) {
+  if (ctx.widget_classes.empty()) return;
+  const std::string_view text = node_text(assignment, ctx.source);
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return;
+  const std::string_view name = strip_self_prefixes(trim(text.substr(0, equals)));
+  const std::string_view callee = trim(before_first(trim(text.substr(equals + 1)), '('));
+  if (name.empty() || !ctx.widget_classes.contains(callee)) return;
+  const std::string_view scope = node_text(assignment_scope(ctx, assignment), ctx.source);
+  if (has_tooltip_call(scope, tooltip_call_offsets(scope), name) || contains(scope, kOptOut)) {
+    return;
+  }
+  emit(ctx, assignment, kTooltipCode, kUntippedMessage);
+}
+
+void check_widget_construction(const RuleContext& ctx, TSNode class_definition) {
+  const auto body = field_child(class_definition, "body");
+  if (!body) return;
+  const MethodTable methods = method_table(*body, ctx.source);
+  const auto init = methods.find("__init__");
+  if (init == methods.end()) return;
+  const std::string text = construction_text(methods, ctx.source);
+  report_untipped_widgets(ctx, scan_widget_names(text), text, init->second);
+}
+
+void check_function_widgets(const RuleContext& ctx, TSNode function) {
+  // Only reached for functions outside every class (the walk decides that).
+  const std::string_view text = node_text(function, ctx.source);
+  report_untipped_widgets(ctx, scan_widget_names(text), text, function);
+}
+
+}  // namespace tolvar

@@ -1,0 +1,110 @@
+// TOL-005 (annotation repeating the direct callee's return type) and TOL-011
+// (identity test against None in a function that uses the union form).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/analyse.h"
+
+namespace tolvar::testing {
+namespace {
+
+constexpr const char* kRedundant = "TOL-005 local annotation duplicates the direct callee return type\n";
+constexpr const char* kNonePolymorphism =
+    "TOL-011 consider a polymorphic truthiness check instead of `is not None`\n";
+
+struct Case {
+  const char* name;
+  std::string source;
+  std::string expected;  // "LINE:COL" of each finding, joined with the message
+};
+
+std::string at(const char* position, const char* message) {
+  return std::string(position) + " " + message;
+}
+
+TEST(RedundantAnnotation, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
+  const std::string compute = "def compute() -> int:\n    return 1\n";
+  const Case cases[] = {
+      {"module level", compute + "total: int = compute()\n", at("3:1", kRedundant)},
+      {"function body", compute + "def f():\n    total: int = compute(1, 2)\n",
+       at("4:5", kRedundant)},
+      {"attribute target in a method",
+       compute + "class C:\n    def m(self):\n        self.total: int = compute()\n",
+       at("5:9", kRedundant)},
+      {"method named like the callee",
+       "class C:\n    def compute(self) -> int:\n        return 1\ntotal: int = compute()\n",
+       at("4:1", kRedundant)},
+      {"function object without a call", compute + "total: int = compute\n",
+       at("3:1", kRedundant)},
+      {"white space around every piece", compute + "total :   int   =   compute  ( )\n",
+       at("3:1", kRedundant)},
+      {"quoted forward reference on both sides",
+       "def make() -> \"Foo\":\n    pass\nx: \"Foo\" = make()\n", at("3:1", kRedundant)},
+      {"last definition decides",
+       "def load() -> int:\n    pass\ndef load() -> str:\n    pass\n"
+       "a: str = load()\nb: int = load()\n",
+       at("5:1", kRedundant)},
+      {"no annotation", compute + "total = compute()\n", ""},
+      {"annotation without value", compute + "total: int\n", ""},
+      {"different annotation", compute + "total: float = compute()\n", ""},
+      {"call through self", compute + "total: int = self.compute()\n", ""},
+      {"call through an object", compute + "total: int = obj.compute()\n", ""},
+      {"awaited call", compute + "async def f():\n    total: int = await compute()\n", ""},
+      {"parenthesised value", compute + "total: int = (compute)()\n", ""},
+      {"callee only imported", "from m import compute\ntotal: int = compute()\n", ""},
+      {"white space inside the annotation differs",
+       "def f() -> dict[str, int]:\n    pass\nx: dict[str,int] = f()\n", ""},
+      {"equals sign inside the annotation",
+       "def f() -> Annotated[int, F(x=1)]:\n    pass\nx: Annotated[int, F(x=1)] = f()\n", ""},
+      {"colon inside the annotation", "def f() -> \"a:b\":\n    pass\nx: \"a:b\" = f()\n", ""},
+      {"quoted only on one side", "def make() -> Foo:\n    pass\nx: \"Foo\" = make()\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(findings_of("TOL-005", c.source), c.expected) << c.name;
+  }
+}
+
+TEST(NonePolymorphism, ReportsIdentityTestsWhereTheUnionFormIsUsed) {
+  const Case cases[] = {
+      {"is not None", "def f(x: int | None):\n    if x is not None:\n        pass\n",
+       at("2:5", kNonePolymorphism)},
+      {"is None names is not None too", "def f(x: int | None):\n    if x is None:\n        pass\n",
+       at("2:5", kNonePolymorphism)},
+      {"union in a comment, test in an elif",
+       "def f(x):\n    # x: int | None\n    if x:\n        pass\n    elif y is None:\n        pass\n",
+       at("3:5", kNonePolymorphism)},
+      {"test inside the body of the if",
+       "def f() -> str | None:\n    if a:\n        y = b is None\n",
+       at("2:5", kNonePolymorphism)},
+      {"nested ifs both report",
+       "def f(x: int | None):\n    if a:\n        if x is None:\n            pass\n",
+       at("2:5", kNonePolymorphism) + at("3:9", kNonePolymorphism)},
+      {"union only in a nested function",
+       "def f(x):\n    def g(y: int | None):\n        pass\n    if x is None:\n        pass\n",
+       at("4:5", kNonePolymorphism)},
+      {"class body inside a function uses the function",
+       "def f(x: int | None):\n    class C:\n        if x is None:\n            pass\n",
+       at("3:9", kNonePolymorphism)},
+      {"nearest function decides",
+       "def f(x: int | None):\n    def g(y):\n        if y is None:\n            pass\n", ""},
+      {"Optional spelling", "def f(x: Optional[int]):\n    if x is not None:\n        pass\n",
+       ""},
+      {"union without spaces", "def f(x: int|None):\n    if x is not None:\n        pass\n", ""},
+      {"module level", "x: int | None = None\nif x is not None:\n    pass\n", ""},
+      {"method uses only its own text",
+       "class C:\n    x: int | None = None\n    def m(self):\n        if self.x is None:\n"
+       "            pass\n",
+       ""},
+      {"conditional expression",
+       "def f(x: int | None):\n    return 1 if x is None else 2\n", ""},
+      {"equality instead of identity", "def f(x: int | None):\n    if x == None:\n        pass\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(findings_of("TOL-011", c.source), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tolvar::testing
