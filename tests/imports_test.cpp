@@ -1,0 +1,81 @@
+// TOL-003 (nested import without a NOTE comment) and TOL-008 (module order)
+// on small snippets.
+#include <gtest/gtest.h>
+
+#include "support/analyse.h"
+
+namespace tolvar::testing {
+namespace {
+
+struct Case {
+  std::string source;
+  std::string expected;
+};
+
+std::string nested_at(const char* position) {
+  return std::string(position) + " TOL-003 nested import requires a preceding NOTE comment\n";
+}
+
+TEST(NestedImport, NoteCommentAboveAcceptsTheImport) {
+  const std::string accepted[] = {
+      "def f():\n    # NOTE: slow import\n    import os\n",
+      "def f():\n    # note\n    from os import path\n",
+      "def f():\n    #Footnote\n    import os\n",
+      "def f():\n    # one\n\n    # two\n    # Note three\n\n    import os\n",
+      "def f():\r\n    # NoTe\r\n    import os\r\n",
+      "def f():\n    # NOTE: lazy\n    import a\n\n    import b\n",
+      "def f():\n    # NOTE: lazy\n    import a; import b\n",
+      "def f():\n    from __future__ import annotations\n",
+      "import os\nif x:\n    pass\nfrom a import b\n",
+      "import os\n# NOTE why\nimport sys)\n",
+  };
+  for (const std::string& source : accepted) {
+    EXPECT_EQ(findings_of("TOL-003", source), "") << source;
+  }
+}
+
+TEST(NestedImport, ReportsUnexplainedNestedImports) {
+  const Case cases[] = {
+      {"def f():\n    import os\n", nested_at("2:5")},
+      {"def f():\n    # slow import\n    import os\n", nested_at("3:5")},
+      {"def f():\n    # \xEF\xBC\xAE\xEF\xBC\xAF\xEF\xBC\xB4\xEF\xBC\xA5\n    import os\n",
+       nested_at("3:5")},
+      {"def f():\n    # NOTE\n    x = 1\n    # plain\n    import os\n", nested_at("5:5")},
+      {"def f():\n    x = 1  # NOTE\n    import os\n", nested_at("3:5")},
+      {"if TYPE_CHECKING:\n    from a import B\n", nested_at("2:5")},
+      {"# NOTE\ntry: import x\nexcept ImportError: pass\n", nested_at("2:6")},
+      // The parent of the second import is an ERROR node.
+      {"import os\nimport sys)\n", nested_at("2:1")},
+      {"import sys)\n", nested_at("1:1")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findings_of("TOL-003", c.source), c.expected) << c.source;
+}
+
+TEST(NestedImport, GroupSharesTheVerdictUntilAnotherNodeBreaksIt) {
+  EXPECT_EQ(findings_of("TOL-003", "def f():\n    import a\n\n    from b import c\n"),
+            nested_at("2:5") + nested_at("4:5"));
+  EXPECT_EQ(findings_of("TOL-003", "def f():\n    # NOTE\n    import a\n    x = 1\n    import b\n"),
+            nested_at("5:5"));
+  EXPECT_EQ(findings_of("TOL-003",
+                        "def f():\n    # NOTE\n    import a\n    # plain\n    import b\n"),
+            nested_at("5:5"));
+}
+
+constexpr const char* kOrder = "TOL-008 module declaration appears after a class or function\n";
+
+std::string order_at(const char* position) { return std::string(position) + " " + kOrder; }
+
+TEST(ModuleOrder, ReportsDeclarationsAfterTheFirstClassOrFunction) {
+  const Case cases[] = {
+      {"import os\nX = 1\nclass A:\n    pass\ndef f():\n    pass\nclass B:\n    pass\n", ""},
+      {"@dataclass\nclass A:\n    x: int\n@cache\ndef f(): pass\nX = 1\n", ""},
+      {"class A:\n    pass\nX = 1\n", order_at("3:1")},
+      {"def f():\n    pass\n# trailing\nif __name__ == '__main__':\n    f()\n",
+       order_at("3:1") + order_at("4:1")},
+      {"class A:\n    pass\n@cache\ndef f(): pass\nimport os\n", order_at("3:1") + order_at("5:1")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findings_of("TOL-008", c.source), c.expected) << c.source;
+}
+
+}  // namespace
+}  // namespace tolvar::testing
