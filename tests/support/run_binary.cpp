@@ -75,7 +75,8 @@ RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& opt
   ::waitpid(pid, &wait_status, 0);
 
   RunResult result;
-  result.out = read_file(out_path);
+  // A given standard output (such as /dev/full) is the caller's to read.
+  if (options.stdout_path.empty()) result.out = read_file(out_path);
   result.err = read_file(err_path);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   if (options.stdout_path.empty()) std::filesystem::remove(out_path);

@@ -18,7 +18,8 @@ struct RunOptions {
   std::string cwd;  // empty: the test's working directory
   // PYTHONPATH for the child; nothing means unset.
   std::optional<std::string> pythonpath;
-  std::string stdout_path;  // when set, standard output goes to this file
+  // When set, standard output goes to this file and RunResult::out stays empty.
+  std::string stdout_path;
 };
 
 RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& options = {});
