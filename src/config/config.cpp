@@ -1,8 +1,8 @@
 #include "config/config.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <toml++/toml.h>
 
@@ -13,6 +13,19 @@ namespace tolvar {
 namespace {
 
 constexpr const char* CONFIG_FILE_NAME = ".tolvar.toml";
+
+// The TOML reader recurses once per level of nesting, and every level beyond
+// the first few needs a '.', '[' or '{' of its own (a dotted key, a table
+// header, an array or an inline table). Documents with more of these bytes
+// than this are refused so that no configuration can exhaust the stack.
+constexpr std::ptrdiff_t MAX_NESTING_BYTES = 10000;
+
+bool may_nest_too_deeply(std::string_view text) {
+  const auto nesting = std::count_if(text.begin(), text.end(), [](char byte) {
+    return byte == '.' || byte == '[' || byte == '{';
+  });
+  return nesting > MAX_NESTING_BYTES;
+}
 
 bool is_regular_file(const std::string& path) {
   struct stat status {};
@@ -97,7 +110,7 @@ std::vector<std::string> resolve_import_paths(const std::string& config_file,
 }  // namespace
 
 std::optional<Config> parse_config_text(std::string_view text) {
-  if (!is_valid_utf8(text)) return std::nullopt;
+  if (!is_valid_utf8(text) || may_nest_too_deeply(text)) return std::nullopt;
   toml::table document;
   try {
     document = toml::parse(text);
@@ -120,7 +133,7 @@ LoadedConfig load_config(const std::optional<std::string>& config_path) {
   const std::optional<std::string> file = config_path ? config_path : discover_config_file();
   if (!file) return {};
   const FileContent content = read_whole_file(*file);
-  if (content.os_error != 0) return {};
+  if (content.failure != ReadFailure::None) return {};
   std::optional<Config> config = parse_config_text(content.bytes);
   if (!config) return {};
   LoadedConfig loaded;

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvar {
@@ -14,6 +15,8 @@ struct Config {
   std::string docstring_convention = "mkdocs";
   bool tol002_skip_private_definitions = true;
   std::vector<std::string> import_paths;
+
+  friend bool operator==(const Config&, const Config&) = default;
 };
 
 struct LoadedConfig {

@@ -115,26 +115,33 @@ void walk_directory(const std::string& start, std::vector<std::string>& found) {
 }
 
 std::string cannot_read_description(const FileContent& content) {
-  if (content.os_error != 0) {
-    return os_error_message(content.os_error) + " (os error " +
-           std::to_string(content.os_error) + ")";
-  }
+  if (content.failure != ReadFailure::None) return describe_read_failure(content);
   return "stream did not contain valid UTF-8";
+}
+
+// A start is pruned by its own type: a symbolic link to a directory named
+// build is followed, not skipped. A start without a final name of its own
+// (".", "..", "/") is never pruned.
+bool is_pruned_start(const std::string& start) {
+  struct stat own {};
+  if (::lstat(start.c_str(), &own) != 0 || !S_ISDIR(own.st_mode)) return false;
+  const std::string_view name = final_name(start);
+  return !name.empty() && is_skipped_directory(name);
 }
 
 }  // namespace
 
 std::vector<std::string> collect_python_files(const std::string& start) {
   std::vector<std::string> found;
-  struct stat status {};
-  if (::stat(start.c_str(), &status) != 0) return found;
-  if (S_ISREG(status.st_mode)) {
+  // A NUL byte cannot be part of a path; the C string would name another one.
+  if (start.find('\0') != std::string::npos) return found;
+  struct stat target {};
+  if (::stat(start.c_str(), &target) != 0) return found;
+  if (S_ISREG(target.st_mode)) {
     found.push_back(start);
     return found;
   }
-  if (!S_ISDIR(status.st_mode)) return found;
-  const std::string_view name = final_name(start);
-  if (!name.empty() && is_skipped_directory(name)) return found;
+  if (!S_ISDIR(target.st_mode) || is_pruned_start(start)) return found;
   walk_directory(start, found);
   return found;
 }
@@ -145,7 +152,7 @@ std::vector<SourceFile> read_source_files(const std::vector<std::string>& paths,
   files.reserve(paths.size());
   for (const std::string& path : paths) {
     FileContent content = read_whole_file(path);
-    if (content.os_error == 0 && is_valid_utf8(content.bytes)) {
+    if (content.failure == ReadFailure::None && is_valid_utf8(content.bytes)) {
       files.push_back(SourceFile{path, std::move(content.bytes)});
       continue;
     }
