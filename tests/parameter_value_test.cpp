@@ -1,0 +1,257 @@
+// Loft from caller (TOL-002): reported shapes, messages, the private
+// exemption, and the matching engine checked against the plain patterns run
+// one by one with PCRE2.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "rules/parameter_patterns.h"
+#include "support/analyse.h"
+
+namespace tolvar::testing {
+namespace {
+
+std::string tol002(std::string_view source, bool skip_private = true) {
+  SnippetOptions options;
+  options.config.tol002_skip_private_definitions = skip_private;
+  return findings_of("TOL-002", source, options);
+}
+
+TEST(LoftFromCaller, MessagesNameParametersAndCallee) {
+  const struct {
+    std::string source;
+    std::string expected;
+  } cases[] = {
+      {"def f(obj):\n    return obj.value()\n",
+       "1:1 TOL-002 parameter `obj` is only queried once; loft its queried value into the "
+       "caller\n"},
+      {"def f(obj):\n    return compute(obj.value())\n",
+       "1:1 TOL-002 parameter `obj` is only queried once; loft its queried value to "
+       "`compute`\n"},
+      {"def f(a, b, c):\n    return a.x() + b.y() * c.z()\n",
+       "1:1 TOL-002 parameters `a`, `b`, and `c` are only queried once; loft their queried "
+       "values into the caller\n"},
+      // Both callees agree: the single-callee form with plural words.
+      {"def f(a, b):\n    return g(a.x(), b.y())\n",
+       "1:1 TOL-002 parameters `a` and `b` are only queried once; loft their queried values "
+       "to `g`\n"},
+      // One callee missing, or two different callees: the caller form.
+      {"def f(a, b):\n    g(a.x())\n    return b.y()\n",
+       "1:1 TOL-002 parameters `a` and `b` are only queried once; loft their queried values "
+       "into the caller\n"},
+      {"def f(a, b):\n    g(a.x())\n    h(b.y())\n",
+       "1:1 TOL-002 parameters `a` and `b` are only queried once; loft their queried values "
+       "into the caller\n"},
+      // Through a local: the first call whose first argument is the local.
+      {"def f(obj):\n    v = obj.value()\n    log(w, v)\n    return compute( v )\n",
+       "1:1 TOL-002 parameter `obj` is only queried once; loft its queried value to "
+       "`compute`\n"},
+      // Any call earlier on the line counts, even the one that is not the receiver.
+      {"class C:\n    def m(self, obj, this):\n        print(x); y = obj.value()\n"
+       "        return this.z()\n",
+       "2:5 TOL-002 parameters `obj` and `this` are only queried once; loft their queried "
+       "values into the caller\n"},
+      {"def f(*, obj: Thing = None, n: int):\n    return n.bit_length() + obj.get()\n",
+       "1:1 TOL-002 parameters `obj` and `n` are only queried once; loft their queried values "
+       "into the caller\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tol002(c.source), c.expected) << c.source;
+}
+
+TEST(LoftFromCaller, NearMissesStaySilent) {
+  const std::string silent[] = {
+      "def f(obj):\n    return obj.value()  # obj\n",
+      "def f(obj):\n    log('obj')\n    return obj.value()\n",
+      "def f(obj):\n    return obj.value\n",
+      "def f(obj):\n    return obj.a() + obj.b()\n",
+      "def f(self):\n    return self.value()\n",
+      "def f(cls):\n    return cls.make()\n",
+      // The default keeps the whole text as the name.
+      "def f(obj=None):\n    return obj.value()\n",
+      // The name is matched in the body only, and as a whole word.
+      "def f(obj) -> obj.T:\n    return myobj.value()\n",
+      "def f(obj):\n    return obj_.value()\n",
+      "def f(obj):\n    pass\n",
+      "def f():\n    return obj.value()\n",
+      "def f(obj):\n",
+  };
+  for (const std::string& source : silent) EXPECT_EQ(tol002(source), "") << source;
+}
+
+TEST(LoftFromCaller, PrivateDefinitionsAreExemptUnlessConfigured) {
+  const struct {
+    std::string source;
+    int line;
+  } cases[] = {
+      {"def _load(obj):\n    return obj.value()\n", 1},
+      {"class C:\n    def __init__(self, obj):\n        obj.value()\n", 2},
+      {"class _Impl:\n    class Inner:\n        def m(self, obj):\n            obj.value()\n", 3},
+      {"class _Impl:\n    def m(self):\n        def inner(obj):\n            obj.value()\n", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tol002(c.source, true), "") << c.source;
+    EXPECT_NE(tol002(c.source, false).find(std::to_string(c.line) + ":"), std::string::npos)
+        << c.source;
+  }
+  // A private enclosing function does not exempt a public nested one.
+  EXPECT_EQ(tol002("def _outer():\n    def inner(obj):\n        obj.value()\n"),
+            "2:5 TOL-002 parameter `obj` is only queried once; loft its queried value into the "
+            "caller\n");
+}
+
+// The rule's patterns run one by one over the whole body, as written.
+class PlainPatterns {
+ public:
+  std::vector<FlaggedParameter> flag(std::string_view body,
+                                     const std::vector<std::string_view>& names) {
+    std::vector<FlaggedParameter> flagged;
+    for (const std::string_view name : names) {
+      const std::string escaped = escape(name);
+      if (count(R"(\b)" + escaped + R"(\.[A-Za-z_]\w*\s*\()", body) != 1) continue;
+      if (count(R"(\b)" + escaped + R"(\b)", body) != 1) continue;
+      auto callee = first_group(R"(\b([A-Za-z_]\w*)\s*\([^\n]*\b)" + escaped + R"(\.)", body);
+      if (!callee) {
+        const auto local = first_group(
+            R"(\b([A-Za-z_]\w*)\s*=\s*)" + escaped + R"(\.[A-Za-z_]\w*\s*\()", body);
+        if (local) callee = first_group(R"(\b([A-Za-z_]\w*)\s*\(\s*)" + escape(*local) + R"(\b)", body);
+      }
+      flagged.push_back({name, callee});
+    }
+    return flagged;
+  }
+
+ private:
+  static std::string escape(std::string_view name) {
+    std::string escaped;
+    for (const char c : name) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x80 || std::isalnum(byte)) {
+        escaped += c;
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x{%x}", byte);
+        escaped += hex;
+      }
+    }
+    return escaped;
+  }
+
+  struct Compiled {
+    pcre2_code* code;
+    pcre2_match_data* data;
+    ~Compiled() {
+      pcre2_match_data_free(data);
+      pcre2_code_free(code);
+    }
+  };
+
+  static std::unique_ptr<Compiled> compile(const std::string& pattern) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
+                                     pattern.size(), PCRE2_UTF | PCRE2_UCP, &error, &offset,
+                                     nullptr);
+    EXPECT_NE(code, nullptr) << pattern;
+    return std::make_unique<Compiled>(code, pcre2_match_data_create_from_pattern(code, nullptr));
+  }
+
+  static int match(const Compiled& c, std::string_view body, std::size_t offset) {
+    return pcre2_match(c.code, reinterpret_cast<PCRE2_SPTR>(body.data()), body.size(), offset,
+                       0, c.data, nullptr);
+  }
+
+  static int count(const std::string& pattern, std::string_view body) {
+    const auto c = compile(pattern);
+    int matches = 0;
+    for (std::size_t offset = 0; match(*c, body, offset) > 0; ++matches) {
+      offset = pcre2_get_ovector_pointer(c->data)[1];
+    }
+    return matches;
+  }
+
+  // Group 1 of the first match, as a view into `body`.
+  static std::optional<std::string_view> first_group(const std::string& pattern,
+                                                     std::string_view body) {
+    const auto c = compile(pattern);
+    if (match(*c, body, 0) <= 0) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(c->data);
+    return body.substr(ovector[2], ovector[3] - ovector[2]);
+  }
+};
+
+std::string describe(const std::vector<FlaggedParameter>& flagged) {
+  std::string text;
+  for (const FlaggedParameter& f : flagged) {
+    text.append(f.name).append(" -> ").append(f.callee ? *f.callee : "(none)").append("; ");
+  }
+  return text;
+}
+
+void expect_same_as_plain_patterns(std::string_view body,
+                                   const std::vector<std::string_view>& names) {
+  PlainPatterns plain;
+  EXPECT_EQ(describe(find_lofted_parameters(body, names)), describe(plain.flag(body, names)))
+      << "body: " << body;
+}
+
+TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
+  const std::vector<std::string_view> names = {
+      "obj", "a", "é", "a=a", "*args", "x=(", "*", "# c", "\u180Eobj", "ab c", "v"};
+  const std::string_view bodies[] = {
+      "return obj.value()",
+      "return compute(obj.value())",
+      "f(\n  obj.value())",                       // the call's line ends before obj
+      "f  \n (obj.value())",                      // spaces and a feed before "("
+      "1f(obj.value())", "éf(obj.value())", "_f(x) ; obj.v ()",
+      "v = obj.value()\nreturn g(v)",
+      "v = obj.value()\nreturn g( v, 1) + h(v)",
+      "v=\n obj.value()\nreturn vv(w) + g(\tv)",
+      "a = b = obj.f()\nk(b)\nk2(a)",
+      "x == obj.f()\nq(x)",
+      "a=a=a.x()",                                // overlapping occurrences of "a=a"
+      "a=a.x() a=a",
+      "é.x() + fé(é.y)",
+      "g(é.x())", "gé(é.x())", "g\u00A0(é.x())",   // NO-BREAK SPACE is \s
+      "args.x(); q(y*args.m())",
+      "y*args.m() + z*args",
+      "p(x=(.f() x=(y)",
+      "a*.b( c*d",
+      "z\u180E=\u180Eobj.m()\nw(z)",              // U+180E is \s and survives trimming
+      "q = \u180Eobj.m()\nw(q)",
+      "# c.k( s # c",
+      "ab c.m(ab c)",
+      "é\u0301.x()",                               // a combining mark is not \w here
+      "obj.a().b(obj)", "obj.obj.x()", "obj . x()", "obj.x\n()",
+      "",
+  };
+  for (const std::string_view body : bodies) expect_same_as_plain_patterns(body, names);
+}
+
+TEST(LoftEngine, AgreesWithPlainPatternsOnRandomBodies) {
+  const std::vector<std::string_view> pieces = {
+      "a",  "b",  "ab", "_", "1", "é", "obj", "v", ".", ".", "(", "(", ")", "=", " ",
+      "\n", ",",  "*",  "\u00A0", "\u180E", "\u0301", "x", "f", "f(", "a.b(", "v = ",
+  };
+  const std::vector<std::string_view> names = {"a",  "b",     "ab",  "obj",  "v",    "é",
+                                               "a=b", "*a",   "*",   "a b",  "f(",   "x",
+                                               "a.b", "\u180Ea", "=a", "obj=1", "é\u0301"};
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 4000; ++round) {
+    std::string body;
+    const auto length = random() % 24;
+    for (unsigned i = 0; i < length; ++i) body += pieces[random() % pieces.size()];
+    expect_same_as_plain_patterns(body, names);
+    if (HasFailure()) break;
+  }
+}
+
+TEST(LoftEngine, RepeatedNamesAreFlaggedEachTime) {
+  const std::vector<std::string_view> names = {"obj", "obj"};
+  EXPECT_EQ(describe(find_lofted_parameters("g(obj.x())", names)), "obj -> g; obj -> g; ");
+}
+
+}  // namespace
+}  // namespace tolvar::testing
