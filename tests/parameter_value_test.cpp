@@ -190,11 +190,14 @@ std::string describe(const std::vector<FlaggedParameter>& flagged) {
   return text;
 }
 
-void expect_same_as_plain_patterns(std::string_view body,
-                                   const std::vector<std::string_view>& names) {
+// Returns the plain patterns' verdicts, after comparing the engine's with them.
+std::vector<FlaggedParameter> expect_same_as_plain_patterns(
+    std::string_view body, const std::vector<std::string_view>& names) {
   PlainPatterns plain;
-  EXPECT_EQ(describe(find_lofted_parameters(body, names)), describe(plain.flag(body, names)))
+  std::vector<FlaggedParameter> expected = plain.flag(body, names);
+  EXPECT_EQ(describe(find_lofted_parameters(body, names)), describe(expected))
       << "body: " << body;
+  return expected;
 }
 
 TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
@@ -220,6 +223,8 @@ TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
       "p(x=(.f() x=(y)",
       "a*.b( c*d",
       "z\u180E=\u180Eobj.m()\nw(z)",              // U+180E is \s and survives trimming
+      "x\u180Eobj.m()\nz = \u180Eobj.n()\nw(z)",  // the local needs no \b before the name
+      "x *a.m() y*a", "x*a.m() y*a", "=a.f() z=a",
       "q = \u180Eobj.m()\nw(q)",
       "# c.k( s # c",
       "ab c.m(ab c)",
@@ -234,18 +239,26 @@ TEST(LoftEngine, AgreesWithPlainPatternsOnRandomBodies) {
   const std::vector<std::string_view> pieces = {
       "a",  "b",  "ab", "_", "1", "é", "obj", "v", ".", ".", "(", "(", ")", "=", " ",
       "\n", ",",  "*",  "\u00A0", "\u180E", "\u0301", "x", "f", "f(", "a.b(", "v = ",
+      "*a.b(", "=a.f(", "\u180Ea.b(", "v = a.b()\n", "g(v)", "é.f(", "obj.f(",
   };
   const std::vector<std::string_view> names = {"a",  "b",     "ab",  "obj",  "v",    "é",
                                                "a=b", "*a",   "*",   "a b",  "f(",   "x",
                                                "a.b", "\u180Ea", "=a", "obj=1", "é\u0301"};
   std::mt19937 random(20240611);
-  for (int round = 0; round < 4000; ++round) {
+  int flagged = 0;
+  int with_callee = 0;
+  for (int round = 0; round < 4000 && !HasFailure(); ++round) {
     std::string body;
     const auto length = random() % 24;
     for (unsigned i = 0; i < length; ++i) body += pieces[random() % pieces.size()];
-    expect_same_as_plain_patterns(body, names);
-    if (HasFailure()) break;
+    for (const FlaggedParameter& f : expect_same_as_plain_patterns(body, names)) {
+      ++flagged;
+      if (f.callee) ++with_callee;
+    }
   }
+  // The pieces must keep producing verdicts worth comparing.
+  EXPECT_GT(flagged, 400);
+  EXPECT_GT(with_callee, 100);
 }
 
 TEST(LoftEngine, RepeatedNamesAreFlaggedEachTime) {

@@ -314,24 +314,24 @@ Found argument_callee(BodyAnalysis& analysis, const CallSites& sites,
 }
 
 // Group 1 of the local pattern's leftmost match, then group 1 of the
-// local-argument pattern's leftmost match for that local name.
+// local-argument pattern's leftmost match for that local name. Assignment
+// windows are disjoint and ordered, so the first candidate that fits one
+// gives the leftmost assignment.
 Found local_callee(BodyAnalysis& analysis, const CallSites& sites,
                    const std::vector<std::size_t>& candidates, std::size_t length) {
-  const Assignment* earliest = nullptr;
   for (const std::size_t q : candidates) {
     const auto assignment = std::lower_bound(
         sites.assignments.begin(), sites.assignments.end(), q,
         [](const Assignment& a, std::size_t position) { return a.spaces_end < position; });
     if (assignment == sites.assignments.end() || assignment->spaces_begin > q) continue;
-    if (earliest && earliest->start <= assignment->start) continue;
     const Outcome tail = analysis.body.match(patterns().method_tail.get(), q + length);
     if (tail == Outcome::Failed) return {Outcome::Failed, {}};
-    if (tail == Outcome::Hit) earliest = &*assignment;
+    if (tail == Outcome::Miss) continue;
+    const auto callee = sites.callee_by_first_argument.find(assignment->target);
+    if (callee == sites.callee_by_first_argument.end()) return {Outcome::Miss, {}};
+    return {Outcome::Hit, callee->second};
   }
-  if (!earliest) return {Outcome::Miss, {}};
-  const auto callee = sites.callee_by_first_argument.find(earliest->target);
-  if (callee == sites.callee_by_first_argument.end()) return {Outcome::Miss, {}};
-  return {Outcome::Hit, callee->second};
+  return {Outcome::Miss, {}};
 }
 
 std::optional<FlaggedParameter> examine(BodyAnalysis& analysis, std::string_view name,
