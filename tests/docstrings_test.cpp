@@ -1,0 +1,102 @@
+// Docstring rules: asterisk parameter references under MkDocs (TOL-004) and
+// a documented Raises section without a direct raise (TOL-012).
+#include <gtest/gtest.h>
+
+#include "support/analyse.h"
+
+namespace tolvar::testing {
+namespace {
+
+constexpr const char* kAsterisks = "TOL-004 MkDocs parameter references use backticks, not asterisks\n";
+constexpr const char* kNoRaise =
+    "TOL-012 docstring documents Raises but this function has no direct raise\n";
+
+std::string tol004(std::string_view source, std::string convention = "mkdocs") {
+  SnippetOptions options;
+  options.config.docstring_convention = std::move(convention);
+  return findings_of("TOL-004", source, options);
+}
+
+TEST(DocstringConvention, ReportsOnceAtTheDocstring) {
+  const struct {
+    std::string source;
+    std::string position;  // empty: no finding
+  } cases[] = {
+      {"def f(path, name):\n    \"\"\"Reads *path* into *name*.\"\"\"\n", "2:5"},
+      {"def f(path): '*path*'\n", "1:14"},
+      {"class C:\n    def m(self):\n        '''Returns *self*.'''\n", "3:9"},
+      {"def f(path: str = 'a'):\n    'Uses *path*.'\n", "2:5"},
+      // A comment above the first statement belongs to the def, not the body.
+      {"def f(path):\n    # Reads a file.\n    \"*path*\"\n", "3:5"},
+      // Any quoted first statement is searched, docstring or not.
+      {"def f(path):\n    '*path*'.strip()\n", "2:5"},
+      // Names are the text before ":", defaults and stars included.
+      {"def f(count=3):\n    'Adds *count*.'\n", ""},
+      {"def f(count=3):\n    'Adds *count=3*.'\n", "2:5"},
+      {"def f(*args):\n    'Passes *args* on.'\n", ""},
+      {"def f(*args):\n    'Passes **args** on.'\n", "2:5"},
+      // Shorter than two bytes is skipped; é is two bytes.
+      {"def f(x):\n    'Uses *x*.'\n", ""},
+      {"def f(é):\n    'Uses *é*.'\n", "2:5"},
+      {"def f(path):\n    r'Reads *path*.'\n", ""},
+      {"def f(path):\n    x = '*path*'\n", ""},
+      {"def f(path):\n    'Reads `path`.'\n", ""},
+      {"def f(path):\n    'Reads *Path*.'\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = c.position.empty() ? "" : c.position + " " + kAsterisks;
+    EXPECT_EQ(tol004(c.source), expected) << c.source;
+  }
+}
+
+TEST(DocstringConvention, RunsOnlyUnderMkDocsInAnyLetterCase) {
+  const std::string source = "def f(path):\n    '*path*'\n";
+  for (const std::string convention : {"mkdocs", "MkDocs", "MKDOCS"}) {
+    EXPECT_EQ(tol004(source, convention), std::string("2:5 ") + kAsterisks) << convention;
+  }
+  for (const std::string convention : {"google", "numpy", "mkdocs2", "", " mkdocs", "mkdoc"}) {
+    EXPECT_EQ(tol004(source, convention), "") << convention;
+  }
+}
+
+TEST(DirectRaises, ReportsADocumentedRaiseThatIsNotDirect) {
+  const struct {
+    std::string source;
+    std::string position;  // empty: no finding
+  } cases[] = {
+      {"def f(x):\n    '''Raises:\n        ValueError: bad.'''\n    if x:\n        raise "
+       "ValueError\n",
+       ""},
+      {"def f():\n    'Raises: E'\n    try:\n        g()\n    except E:\n        raise\n", ""},
+      {"def f():\n    'Raises: E'\n    class C:\n        raise E\n", ""},
+      {"def f():\n    'Raises: E'\n    def g():\n        raise E\n", "1:1"},
+      {"def f():\n    'Raises: E'\n    @d\n    def g():\n        raise E\n", "1:1"},
+      {"def f():\n    'Raises: E'\n    return g()\n", "1:1"},
+      {"def f():\n    # Raises: nothing really\n    pass\n", "1:1"},
+      {"async def f():\n    'Raises: E'\n", "1:1"},
+      {"class C:\n    def m(self):\n        '''Raises: E'''\n", "2:5"},
+      {"def f():\n    raise E\n", ""},
+      {"def f():\n    'Raises E'\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = c.position.empty() ? "" : c.position + " " + kNoRaise;
+    EXPECT_EQ(findings_of("TOL-012", c.source), expected) << c.source;
+  }
+}
+
+TEST(DirectRaises, NestedFunctionsAreJudgedOnTheirOwnText) {
+  // The inner text holds "Raises:" and a raise; the outer text holds both
+  // too, but its only raise is inside the inner function.
+  EXPECT_EQ(findings_of("TOL-012",
+                        "def outer():\n    def inner():\n        'Raises: E'\n        raise E\n"),
+            std::string("1:1 ") + kNoRaise);
+}
+
+TEST(DirectRaises, SearchesDeepBodiesWithoutRecursion) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(findings_of("TOL-012", "def f():\n    'Raises: E'\n    x = " + deep + "\n"),
+            std::string("1:1 ") + kNoRaise);
+}
+
+}  // namespace
+}  // namespace tolvar::testing
