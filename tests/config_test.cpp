@@ -43,6 +43,7 @@ TEST(ParseConfigText, AcceptedDocuments) {
        })},
       {"rules = { tol-010 = false, \"TOL-010\" = false }\nimport_paths = []\n",
        config_with([](Config& c) { c.rules = {{"tol-010", false}, {"TOL-010", false}}; })},
+      {"rules.TOL-001 = false\n", config_with([](Config& c) { c.rules = {{"TOL-001", false}}; })},
       {"docstring_convention = \"MkDocs\"\n",
        config_with([](Config& c) { c.docstring_convention = "MkDocs"; })},
       // Unrecognised keys are ignored whatever their value.

@@ -1,6 +1,7 @@
 #include "source/discovery.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -61,19 +62,24 @@ struct Entry {
   EntryType type;
 };
 
-EntryType own_type(const std::string& path, unsigned char d_type) {
-  if (d_type == DT_DIR) return EntryType::Directory;
-  if (d_type == DT_REG) return EntryType::RegularFile;
-  if (d_type != DT_UNKNOWN) return EntryType::Other;
+// The entry's own type (a link is neither a directory nor a regular file);
+// only file systems that leave the type out of the listing cost an lstat.
+EntryType own_type(DIR* dir, const dirent& item) {
+  if (item.d_type == DT_DIR) return EntryType::Directory;
+  if (item.d_type == DT_REG) return EntryType::RegularFile;
+  if (item.d_type != DT_UNKNOWN) return EntryType::Other;
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return EntryType::Other;
+  if (::fstatat(::dirfd(dir), item.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return EntryType::Other;
+  }
   if (S_ISDIR(status.st_mode)) return EntryType::Directory;
   if (S_ISREG(status.st_mode)) return EntryType::RegularFile;
   return EntryType::Other;
 }
 
-// The entries of one directory in the order the OS lists them; an unreadable
-// directory has none.
+// The entries of one directory that matter to the walk (directories not
+// pruned, Python files), in the order the OS lists them. An unreadable
+// directory has none; the directory is closed before the walk goes deeper.
 std::vector<Entry> list_directory(const std::string& directory) {
   std::vector<Entry> entries;
   std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
@@ -81,7 +87,10 @@ std::vector<Entry> list_directory(const std::string& directory) {
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
-    entries.push_back(Entry{std::string(name), own_type(join(directory, name), item->d_type)});
+    const EntryType type = own_type(dir.get(), *item);
+    const bool wanted = type == EntryType::Directory ? !is_skipped_directory(name)
+                        : type == EntryType::RegularFile && is_python_name(name);
+    if (wanted) entries.push_back(Entry{std::string(name), type});
   }
   return entries;
 }
@@ -104,13 +113,12 @@ void walk_directory(const std::string& start, std::vector<std::string>& found) {
     }
     const Entry& entry = level.entries[level.next++];
     std::string path = join(level.path, entry.name);
-    if (entry.type == EntryType::Directory) {
-      if (is_skipped_directory(entry.name)) continue;
-      std::vector<Entry> entries = list_directory(path);
-      levels.push_back(Level{std::move(path), std::move(entries)});
-    } else if (entry.type == EntryType::RegularFile && is_python_name(entry.name)) {
+    if (entry.type == EntryType::RegularFile) {
       found.push_back(std::move(path));
+      continue;
     }
+    std::vector<Entry> entries = list_directory(path);
+    levels.push_back(Level{std::move(path), std::move(entries)});
   }
 }
 
