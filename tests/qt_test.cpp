@@ -139,6 +139,8 @@ TEST(WidgetConstruction, FollowsSelfCallsFromInit) {
        head + "        # no tooltip: the label speaks for itself\n"
               "        self.ok = QPushButton(\"OK\")\n        self.title = QLabel(\"T\")\n",
        ""},
+      {"every self. prefix removed",
+       head + "        self.self.ok = QPushButton(\"OK\")\n        ok.setToolTip(\"x\")\n", ""},
       {"tooltip on a longer name ending in the name",
        head + "        self.ok = QPushButton(\"OK\")\n        cancel_ok.setToolTip(\"x\")\n", ""},
       {"annotated attribute keeps the annotation in its name",
@@ -176,6 +178,10 @@ TEST(FunctionWidgets, ChecksFunctionsOutsideClasses) {
        ""},
       {"carriage returns, no tooltip", "async def build():\r\n    b = QPushButton()\r\n",
        at("1:1", kUntipped)},
+      {"empty name from a continued line",
+       "def build():\n    total \\\n        = QLabel()\n", at("1:1", kUntipped)},
+      {"empty name satisfied by any tooltip call",
+       "def build():\n    total \\\n        = QLabel()\n    other.setToolTip(\"x\")\n", ""},
       {"function inside a method",
        "class C:\n    def m(self):\n        def make():\n            b = QPushButton()\n", ""},
   };

@@ -15,6 +15,27 @@ std::string_view before_first(std::string_view text, char separator) {
   return text.substr(0, text.find(separator));
 }
 
+// Whether `text` holds " is not None" or " is None", found through the
+// rarer "None" rather than through every space.
+bool has_identity_test_against_none(std::string_view text) {
+  for (std::size_t at = text.find("None"); at != std::string_view::npos;
+       at = text.find("None", at + 1)) {
+    const std::string_view before = text.substr(0, at);
+    if (before.ends_with(" is not ") || before.ends_with(" is ")) return true;
+  }
+  return false;
+}
+
+// Whether `text` holds " | None". The enclosing function is scanned once for
+// every if statement in it, so the search is anchored on the rare "|".
+bool has_union_with_none(std::string_view text) {
+  for (std::size_t at = text.find("| None"); at != std::string_view::npos;
+       at = text.find("| None", at + 1)) {
+    if (at > 0 && text[at - 1] == ' ') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void check_redundant_annotation(const RuleContext& ctx, TSNode assignment) {
@@ -41,12 +62,12 @@ void check_none_polymorphism(const RuleContext& ctx, TSNode if_statement) {
   // The cheap, usually failing test on the statement first; the enclosing
   // function's text can be far larger.
   const std::string_view text = node_text(if_statement, ctx.source);
-  if (!contains(text, " is not None") && !contains(text, " is None")) return;
+  if (!has_identity_test_against_none(text)) return;
   const auto function =
       std::find_if(ctx.ancestors.rbegin(), ctx.ancestors.rend(),
                    [](TSNode ancestor) { return is_kind(ancestor, "function_definition"); });
   if (function == ctx.ancestors.rend()) return;
-  if (!contains(node_text(*function, ctx.source), " | None")) return;
+  if (!has_union_with_none(node_text(*function, ctx.source))) return;
   emit(ctx, if_statement, "TOL-011",
        "consider a polymorphic truthiness check instead of `is not None`");
 }

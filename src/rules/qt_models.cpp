@@ -10,9 +10,16 @@ namespace {
 
 constexpr std::string_view kModelParentCode = "TOL-014";
 
+// Whether the text holds "QStandardItemModel(" or "QSortFilterProxyModel(":
+// one pass over the shared tail "Model(", since nested calls make the walk
+// scan the same bytes once per enclosing call.
 bool builds_tested_model(std::string_view call_text) {
-  return contains(call_text, "QStandardItemModel(") ||
-         contains(call_text, "QSortFilterProxyModel(");
+  for (std::size_t at = call_text.find("Model("); at != std::string_view::npos;
+       at = call_text.find("Model(", at + 1)) {
+    const std::string_view before = call_text.substr(0, at);
+    if (before.ends_with("QStandardItem") || before.ends_with("QSortFilterProxy")) return true;
+  }
+  return false;
 }
 
 bool lacks_parent(std::string_view call_text) {

@@ -22,6 +22,7 @@ constexpr std::string_view kTooltipCall = ".setToolTip(";
 constexpr std::string_view kOptOut = "no tooltip";
 
 using MethodTable = std::unordered_map<std::string_view, TSNode>;
+using WidgetNames = std::unordered_set<std::string_view>;
 
 std::string_view before_first(std::string_view text, char separator) {
   return text.substr(0, text.find(separator));
@@ -37,23 +38,33 @@ bool builds_widget(std::string_view value) {
          contains(value, "Label(") || contains(value, "ComboBox(");
 }
 
-// Offsets of every ".setToolTip(" in `text`, so that many names can be
-// tested against one scan of the text.
-std::vector<std::size_t> tooltip_call_offsets(std::string_view text) {
-  std::vector<std::size_t> offsets;
+// Whether `text` contains `name` followed by ".setToolTip(".
+bool has_tooltip_call(std::string_view text, std::string_view name) {
   for (std::size_t at = text.find(kTooltipCall); at != std::string_view::npos;
-       at = text.find(kTooltipCall, at + kTooltipCall.size())) {
-    offsets.push_back(at);
+       at = text.find(kTooltipCall, at + 1)) {
+    if (text.substr(0, at).ends_with(name)) return true;
   }
-  return offsets;
+  return false;
 }
 
-// Whether `text` contains `name` followed by ".setToolTip(".
-bool has_tooltip_call(std::string_view text, const std::vector<std::size_t>& offsets,
-                      std::string_view name) {
-  return std::any_of(offsets.begin(), offsets.end(), [&](std::size_t at) {
-    return at >= name.size() && text.substr(at - name.size(), name.size()) == name;
-  });
+// The names that stand right before some ".setToolTip(" in `text`. One scan
+// serves every name: the text before each call is cut at each distinct name
+// length and looked up, instead of searching the whole text once per name.
+WidgetNames names_with_tooltip_call(std::string_view text, const WidgetNames& names) {
+  std::vector<std::size_t> lengths;
+  for (std::string_view name : names) lengths.push_back(name.size());
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  WidgetNames found;
+  for (std::size_t at = text.find(kTooltipCall); at != std::string_view::npos;
+       at = text.find(kTooltipCall, at + 1)) {
+    for (std::size_t length : lengths) {
+      if (length > at) break;
+      const auto name = names.find(text.substr(at - length, length));
+      if (name != names.end()) found.insert(*name);
+    }
+  }
+  return found;
 }
 
 // Names of every `self.NAME(...)` call below `body`, nested definitions
@@ -77,9 +88,9 @@ std::vector<std::string_view> collect_self_calls(TSNode body, std::string_view s
 }
 
 // The names assigned a widget constructor on some line of `text`, "self."
-// prefixes removed, without repeats. An empty name counts too.
-std::vector<std::string_view> scan_widget_names(std::string_view text) {
-  std::vector<std::string_view> names;
+// prefixes removed. An empty name counts too.
+WidgetNames scan_widget_names(std::string_view text) {
+  WidgetNames names;
   for (;;) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -87,24 +98,22 @@ std::vector<std::string_view> scan_widget_names(std::string_view text) {
     line = trim(line);
     const std::size_t equals = line.find('=');
     if (equals != std::string_view::npos && builds_widget(line.substr(equals + 1))) {
-      names.push_back(strip_self_prefixes(trim(line.substr(0, equals))));
+      names.insert(strip_self_prefixes(trim(line.substr(0, equals))));
     }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
 // One finding at `node` for every name without a tooltip call in `text`,
 // unless the text opts out of tooltips altogether.
-void report_untipped_widgets(const RuleContext& ctx, const std::vector<std::string_view>& names,
+void report_untipped_widgets(const RuleContext& ctx, const WidgetNames& names,
                              std::string_view text, TSNode node) {
   if (names.empty() || contains(text, kOptOut)) return;
-  const std::vector<std::size_t> offsets = tooltip_call_offsets(text);
+  const WidgetNames tipped = names_with_tooltip_call(text, names);
   for (std::string_view name : names) {
-    if (!has_tooltip_call(text, offsets, name)) emit(ctx, node, kTooltipCode, kUntippedMessage);
+    if (!tipped.contains(name)) emit(ctx, node, kTooltipCode, kUntippedMessage);
   }
 }
 
@@ -173,9 +182,7 @@ void check_widget_assignment(const RuleContext& ctx, TSNode assignment) {
   const std::string_view callee = trim(before_first(trim(text.substr(equals + 1)), '('));
   if (name.empty() || !ctx.widget_classes.contains(callee)) return;
   const std::string_view scope = node_text(assignment_scope(ctx, assignment), ctx.source);
-  if (has_tooltip_call(scope, tooltip_call_offsets(scope), name) || contains(scope, kOptOut)) {
-    return;
-  }
+  if (has_tooltip_call(scope, name) || contains(scope, kOptOut)) return;
   emit(ctx, assignment, kTooltipCode, kUntippedMessage);
 }
 
