@@ -83,5 +83,11 @@ TEST(EmptyStringReturn, EveryEnclosingFunctionReportsANestedReturn) {
             at("4:13", kLong) + at("4:13", kShort));
 }
 
+TEST(EmptyStringReturn, ScanCopesWithDeepBodies) {
+  const std::string source = "def f():\n    x = " + std::string(50000, '(') + "1" +
+                             std::string(50000, ')') + "\n    return ''\n";
+  EXPECT_EQ(findings_of("TOL-009", source), at("3:5", kShort));
+}
+
 }  // namespace
 }  // namespace tolvar::testing

@@ -2,6 +2,8 @@
 // on small snippets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/analyse.h"
 
 namespace tolvar::testing {
@@ -54,11 +56,23 @@ TEST(NestedImport, ReportsUnexplainedNestedImports) {
 TEST(NestedImport, GroupSharesTheVerdictUntilAnotherNodeBreaksIt) {
   EXPECT_EQ(findings_of("TOL-003", "def f():\n    import a\n\n    from b import c\n"),
             nested_at("2:5") + nested_at("4:5"));
+  EXPECT_EQ(findings_of("TOL-003", "def f():\n    import a; import b\n"),
+            nested_at("2:5") + nested_at("2:15"));
   EXPECT_EQ(findings_of("TOL-003", "def f():\n    # NOTE\n    import a\n    x = 1\n    import b\n"),
             nested_at("5:5"));
   EXPECT_EQ(findings_of("TOL-003",
                         "def f():\n    # NOTE\n    import a\n    # plain\n    import b\n"),
             nested_at("5:5"));
+}
+
+TEST(NestedImport, LongRunsAreJudgedInLinearTime) {
+  constexpr int kImports = 20000;
+  std::string body;
+  for (int i = 0; i < kImports; ++i) body += "    import m" + std::to_string(i) + "\n";
+  const std::string reported = findings_of("TOL-003", "def f():\n" + body);
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), kImports);
+  EXPECT_TRUE(reported.ends_with(nested_at("20001:5")));
+  EXPECT_EQ(findings_of("TOL-003", "def f():\n    # NOTE: plugins\n" + body), "");
 }
 
 constexpr const char* kOrder = "TOL-008 module declaration appears after a class or function\n";
