@@ -358,7 +358,7 @@ std::optional<FlaggedParameter> examine(BodyAnalysis& analysis, std::string_view
 
 std::vector<FlaggedParameter> find_lofted_parameters(std::string_view body,
                                                      std::span<const std::string_view> names) {
-  if (names.empty() || !patterns().usable() || !is_valid_utf8(body)) return {};
+  if (names.empty() || body.empty() || !patterns().usable() || !is_valid_utf8(body)) return {};
   BodyAnalysis analysis{Subject{body}, {}, {}, false};
   // The word runs of each distinct name (nothing for a name that cannot be
   // examined), then one pass over the body for all of them.
