@@ -81,6 +81,31 @@ TEST(Pipeline, RulesMapSwitchesOffUnlessStrict) {
   }
 }
 
+TEST(Pipeline, WarningsOnlyExitWithOneUnderStrictOrWarningsAsErrors) {
+  const std::string warning =
+      "./w.py:2:5: TOL-001 - function immediately returns based on a predicate [warning]\n"
+      "  recommendation: Move the predicate to the caller so this function always performs "
+      "work.\n";
+  const struct {
+    const char* toml;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {"", {}, 0},
+      {"", {"--strict"}, 1},
+      {"warnings_as_errors = true\n", {}, 1},
+      {"warnings_as_errors = false\n", {"--strict"}, 1},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write(".tolvar.toml", c.toml);
+    dir.write("w.py", "def f(x):\n    if x:\n        return\n");
+    const RunResult result = run_tolvar(c.args, in(dir));
+    EXPECT_EQ(result.out, warning) << c.toml;
+    EXPECT_EQ(result.status, c.status) << c.toml;
+  }
+}
+
 TEST(Pipeline, UnreadableFileIsReportedAndTheRunGoesOn) {
   TempDir dir;
   dir.write("bad.py", "assert \xFF\n");
