@@ -1,0 +1,98 @@
+// A real code base end to end: this machine's Python standard library, whose
+// test folder holds deliberately broken and oddly encoded files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "support/run_binary.h"
+
+namespace tolvar::testing {
+namespace {
+
+std::string command_output(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  ::pclose(pipe);
+  return output;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The standard library's top-level entries, site-packages left out.
+std::vector<std::string> stdlib_paths() {
+  const std::string stdlib = lines_of(command_output(
+      "python3 -c \"import sysconfig; print(sysconfig.get_paths()['stdlib'])\" 2>/dev/null"))
+                                 .front();
+  std::vector<std::string> paths;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(stdlib, error)) {
+    if (entry.path().filename() != "site-packages") paths.push_back(entry.path().string());
+  }
+  return paths;
+}
+
+// The cannot-read lines that a strict UTF-8 decoder predicts, sorted.
+std::set<std::string> expected_unreadable(const std::vector<std::string>& paths) {
+  std::string command =
+      "python3 -c 'import os,sys\n"
+      "for top in sys.argv[1:]:\n"
+      "  walk = os.walk(top) if os.path.isdir(top) else [(os.path.dirname(top), [], [os.path.basename(top)])]\n"
+      "  for d, dirs, names in walk:\n"
+      "    dirs[:] = [x for x in dirs if x not in (\"env\",\".git\",\"venv\",\".venv\",\"dist\",\".tox\",\"build\",\"__pycache__\",\".mypy_cache\",\"node_modules\",\".pytest_cache\")]\n"
+      "    for n in names:\n"
+      "      p = os.path.join(d, n)\n"
+      "      if (n.endswith(\".py\") or not os.path.isdir(top)) and os.path.isfile(p) and not os.path.islink(p) or p == top:\n"
+      "        try: open(p, \"rb\").read().decode(\"utf-8\")\n"
+      "        except UnicodeDecodeError: print(\"tolvar: cannot read \" + p + \": stream did not contain valid UTF-8\")\n"
+      "'";
+  for (const std::string& path : paths) command += " '" + path + "'";
+  const auto lines = lines_of(command_output(command));
+  return {lines.begin(), lines.end()};
+}
+
+std::string text_entry(const nlohmann::json& finding) {
+  return finding["path"].get<std::string>() + ":" + std::to_string(finding["line"].get<int>()) +
+         ":" + std::to_string(finding["column"].get<int>()) + ": " +
+         finding["code"].get<std::string>() + " - " + finding["message"].get<std::string>() +
+         " [" + finding["severity"].get<std::string>() + "]\n  recommendation: " +
+         finding["recommendation"].get<std::string>() + "\n";
+}
+
+TEST(StandardLibrary, WholeRunIsCompleteRepeatableAndConsistent) {
+  const std::vector<std::string> paths = stdlib_paths();
+  if (paths.empty()) GTEST_SKIP() << "no Python standard library found with python3 sysconfig";
+
+  const RunResult text = run_tolvar(paths);
+  const RunResult again = run_tolvar(paths);
+  std::vector<std::string> json_args = paths;
+  json_args.push_back("--json");
+  const RunResult json = run_tolvar(json_args);
+
+  ASSERT_TRUE(text.status == 0 || text.status == 2) << text.status;
+  const auto err_lines = lines_of(text.err);
+  EXPECT_EQ(std::set<std::string>(err_lines.begin(), err_lines.end()), expected_unreadable(paths));
+  EXPECT_EQ(again.out, text.out);
+  EXPECT_EQ(again.err, text.err);
+  EXPECT_EQ(json.status, text.status);
+
+  const auto report = nlohmann::json::parse(json.out);
+  std::string rendered;
+  for (const auto& finding : report) rendered += text_entry(finding);
+  EXPECT_EQ(rendered, text.out);
+  EXPECT_GT(report.size(), 0u);
+}
+
+}  // namespace
+}  // namespace tolvar::testing
