@@ -197,6 +197,12 @@ std::vector<FlaggedParameter> expect_same_as_plain_patterns(
   std::vector<FlaggedParameter> expected = plain.flag(body, names);
   EXPECT_EQ(describe(find_lofted_parameters(body, names)), describe(expected))
       << "body: " << body;
+  // One name alone takes the engine's few-words path.
+  for (const std::string_view name : names) {
+    const std::vector<std::string_view> alone = {name};
+    EXPECT_EQ(describe(find_lofted_parameters(body, alone)), describe(plain.flag(body, alone)))
+        << "body: " << body;
+  }
   return expected;
 }
 
@@ -230,6 +236,11 @@ TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
       "ab c.m(ab c)",
       "é\u0301.x()",                               // a combining mark is not \w here
       "obj.a().b(obj)", "obj.obj.x()", "obj . x()", "obj.x\n()",
+      "obj.x() + f(1)", "f(1)\nobj.x() + g(1)", "x\n\n  \n(obj.x())", ")\n(obj.x())",
+      "f\u00A0\n\u2003(obj.x())", "f\n1(obj.x())", "f(\nobj.x()) + g(obj)",
+      "v \u00A0=\u3000obj.m()\nk(v)", "v==obj.m()\nk(v)", "(v = obj.m())\nk(v)",
+      "1v = obj.m()\nk(v)", "é = obj.m()\nk(é)", "_é = obj.m()\nk(_é)",
+      "a.v = obj.m()\nk(v)", "v =\n\n obj.m()\nk(\n v)", "v = obj.m(); w = obj.m()\nk(w)",
       "",
   };
   for (const std::string_view body : bodies) expect_same_as_plain_patterns(body, names);

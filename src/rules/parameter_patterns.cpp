@@ -9,11 +9,12 @@
 // something that is not a word character: \b before a name that starts with
 // one, \b after a name that ends with one (use), "." after the name (method
 // call, argument, local) and "=" or \s before it (local). So a name can only
-// match where the body holds it on a whole-word occurrence of its rarest run;
-// one pass of \w+ over the body finds those words for every name at once. A
-// name without word characters is looked up by substring search instead. At
-// each candidate the rest of the pattern is tested with small anchored
-// expressions (\b, the method tail), so each verdict is still the engine's.
+// match where the body holds it on a whole-word occurrence of its rarest run.
+// Those words are found for all names at once, by one pass of \w+ over the
+// body or, for a few words, by substring search with a \b test at both ends.
+// A name without word characters is looked up by substring search. At each
+// candidate the rest of the pattern is tested with small anchored expressions
+// (\b, the method tail), so each verdict is still the engine's.
 //
 // Counting. The engine counts non-overlapping matches: the leftmost match,
 // then the next one from its end. Matches start only at candidates, so
@@ -24,24 +25,28 @@
 // start s: \w, \s and "(" are disjoint, so neither a shorter identifier nor a
 // shorter space run can be followed by what must come next. Group 1 is the
 // whole word at s, the prefix ends right after its "(" at a(s), prefixes
-// never overlap (so one scan lists them all) and a(s) grows with s. Start s
-// then matches iff some occurrence q of \bNAME\. has a(s) <= q and no line
-// feed in [a(s), q), that is a(s) in [start of q's line, q]. The leftmost
-// match is the first call whose a(s) lies in that window, for the first q
-// that has one: a later q on the same line only widens the window to the
-// right, and a q on a later line only admits calls after every earlier q.
+// never overlap and a(s) grows with s. Start s matches iff some occurrence q
+// of \bNAME\. has a(s) <= q with no line feed in [a(s), q): its "(" stands on
+// q's line, before q. So for each q in order, the first prefix whose "("
+// stands on q's line decides: if its "(" is before q it is the leftmost
+// match; a later q on the same line can only use the same prefix, and a q on
+// a later line only prefixes after it. That first prefix is searched once per
+// line, in the body cut at the line's end (a prefix ending before the cut
+// matches the same there), from the start of the word that may precede the
+// white space before the line (a prefix whose \s* crosses the line feed).
 //
-// Local pattern. Its prefix \b([A-Za-z_]\w*)\s*=(\s*) is deterministic and
-// never overlaps itself in the same way. The name may start anywhere in the
-// space run after "=" (the second \s* gives spaces back when a name starts
-// with a \s character that trimming keeps, such as U+180E). The leftmost
-// match is the earliest prefix whose space run holds a candidate q that the
-// method tail follows.
+// Local pattern. Its prefix \b([A-Za-z_]\w*)\s*=(\s*) is deterministic in the
+// same way, and the name may start anywhere in the space run after "=" (the
+// second \s* gives spaces back when a name starts with a \s character that
+// trimming keeps, such as U+180E). Walking back from a candidate q over white
+// space, "=", white space and a word finds the only prefix that can hold q;
+// PCRE2 then checks it anchored there. Prefixes never overlap, so the first
+// candidate that fits gives the leftmost match.
 //
 // Local-argument pattern. LOCAL starts with [A-Za-z_], so the \s* after "("
 // takes the whole space run and LOCAL\b must be the whole word after it.
-// Every call's first argument word is captured once; the leftmost match is
-// the first call whose first argument word is LOCAL.
+// Every call's first argument word is captured in one scan; the leftmost
+// match is the first call whose first argument word is LOCAL.
 #include "rules/parameter_patterns.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -82,14 +87,21 @@ Pattern compile(std::string_view text, std::uint32_t options = 0) {
 // compiled once per process.
 struct Patterns {
   Pattern word = compile(R"(\w+)");
+  Pattern word_char = compile(R"(\w)", PCRE2_ANCHORED);
+  Pattern space_char = compile(R"(\s)", PCRE2_ANCHORED);
   Pattern boundary = compile(R"(\b)", PCRE2_ANCHORED);
   Pattern method_tail = compile(R"(\.[A-Za-z_]\w*\s*\()", PCRE2_ANCHORED);
+  // Group 1: the callee.
+  Pattern call = compile(R"(\b([A-Za-z_]\w*)\s*\()");
   // Group 1: the callee; group 2: the word that opens the argument list.
-  Pattern call = compile(R"(\b([A-Za-z_]\w*)\s*\((?=\s*(\w*)))");
+  Pattern call_with_argument = compile(R"(\b([A-Za-z_]\w*)\s*\((?=\s*(\w*)))");
   // Group 1: the assigned name; group 2: the spaces after "=".
-  Pattern assignment = compile(R"(\b([A-Za-z_]\w*)\s*=(\s*))");
+  Pattern assignment = compile(R"(\b([A-Za-z_]\w*)\s*=(\s*))", PCRE2_ANCHORED);
 
-  bool usable() const { return word && boundary && method_tail && call && assignment; }
+  bool usable() const {
+    return word && word_char && space_char && boundary && method_tail && call &&
+           call_with_argument && assignment;
+  }
 };
 
 const Patterns& patterns() {
@@ -137,6 +149,44 @@ bool for_each_match(Subject& subject, const pcre2_code* pattern, Visit&& visit) 
   }
 }
 
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+bool is_ascii_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         c == '_';
+}
+
+// \b at `position`. The only ASCII word characters are [A-Za-z0-9_], so
+// between ASCII characters (or a text end) a byte test decides; next to any
+// other character PCRE2 does.
+Outcome boundary_at(Subject& subject, std::size_t position) {
+  const std::string_view text = subject.text;
+  const bool at_start = position == 0;
+  const bool at_end = position == text.size();
+  if ((at_start || is_ascii(text[position - 1])) && (at_end || is_ascii(text[position]))) {
+    const bool word_before = !at_start && is_ascii_word_char(text[position - 1]);
+    const bool word_after = !at_end && is_ascii_word_char(text[position]);
+    return word_before != word_after ? Outcome::Hit : Outcome::Miss;
+  }
+  return subject.match(patterns().boundary.get(), position);
+}
+
+// The start of the run of characters of one class (a one-character anchored
+// pattern, \s or \w) that ends at `end`. Such a pattern cannot reach any
+// engine limit, so anything but a hit ends the run.
+std::size_t run_start_before(Subject& subject, const pcre2_code* one_char, std::size_t end) {
+  std::size_t start = end;
+  while (start > 0) {
+    std::size_t previous = start - 1;
+    while (previous > 0 && (static_cast<unsigned char>(subject.text[previous]) & 0xC0) == 0x80) {
+      --previous;
+    }
+    if (subject.match(one_char, previous) != Outcome::Hit) break;
+    start = previous;
+  }
+  return start;
+}
+
 // A maximal \w run of a name and its byte offset in the name.
 struct Run {
   std::string_view text;
@@ -155,68 +205,93 @@ std::optional<std::vector<Run>> word_runs(Subject& name) {
 // Start offsets of the whole-word occurrences of the words asked for.
 using WordStarts = std::unordered_map<std::string_view, std::vector<std::size_t>>;
 
-bool index_words(Subject& body, WordStarts& starts) {
+// Up to this many words are searched one by one rather than by one pass of
+// \w+ over every word of the body.
+constexpr std::size_t kMaxWordsSearchedAlone = 8;
+
+bool index_words_in_one_pass(Subject& body, WordStarts& starts) {
   return for_each_match(body, patterns().word.get(), [&] {
     const auto found = starts.find(body.group_text(0));
     if (found != starts.end()) found->second.push_back(body.start(0));
   });
 }
 
-// The calls and assignments of a body, for the callee patterns.
-struct Call {
-  std::size_t start;
-  std::size_t arguments;  // just after the "("
-  std::string_view callee;
-};
-
-struct Assignment {
-  std::size_t start;
-  std::size_t spaces_begin;  // just after the "="
-  std::size_t spaces_end;
-  std::string_view target;
-};
-
-struct CallSites {
-  std::vector<Call> calls;
-  std::vector<Assignment> assignments;
-  std::vector<std::size_t> line_feeds;
-  // The callee of the first call whose argument list opens with the word.
-  std::unordered_map<std::string_view, std::string_view> callee_by_first_argument;
-};
-
-std::optional<CallSites> collect_call_sites(Subject& body) {
-  CallSites sites;
-  const bool calls_ok = for_each_match(body, patterns().call.get(), [&] {
-    sites.calls.push_back({body.start(0), body.end(0), body.group_text(1)});
-    const std::string_view argument = body.group_text(2);
-    if (!argument.empty()) sites.callee_by_first_argument.try_emplace(argument, body.group_text(1));
-  });
-  const bool assignments_ok = calls_ok && for_each_match(body, patterns().assignment.get(), [&] {
-    sites.assignments.push_back({body.start(0), body.start(2), body.end(2), body.group_text(1)});
-  });
-  if (!assignments_ok) return std::nullopt;
-  for (std::size_t i = 0; i < body.text.size(); ++i) {
-    if (body.text[i] == '\n') sites.line_feeds.push_back(i);
+// A word of word characters is whole where \b holds at both of its ends.
+bool index_words_alone(Subject& body, WordStarts& starts) {
+  for (auto& [word, positions] : starts) {
+    for (auto at = body.text.find(word); at != std::string_view::npos;
+         at = body.text.find(word, at + 1)) {
+      Outcome outcome = boundary_at(body, at);
+      if (outcome == Outcome::Hit) outcome = boundary_at(body, at + word.size());
+      if (outcome == Outcome::Failed) return false;
+      if (outcome == Outcome::Hit) positions.push_back(at);
+    }
   }
-  return sites;
+  return true;
 }
 
-// Everything known about one body; the call sites are gathered only once a
-// name is flagged, since only callees need them.
+bool index_words(Subject& body, WordStarts& starts) {
+  if (starts.empty()) return true;
+  return starts.size() <= kMaxWordsSearchedAlone ? index_words_alone(body, starts)
+                                                 : index_words_in_one_pass(body, starts);
+}
+
+struct Found {
+  Outcome outcome;
+  std::string_view text;
+  std::size_t end = 0;  // of the match, on a hit
+};
+
+// Everything gathered about one body, each part on first use.
 struct BodyAnalysis {
   Subject body;
+  // The body cut at a line's end, for searches that must stay on a line.
+  Subject cut_body;
   WordStarts word_starts;
-  std::optional<CallSites> call_sites;
-  bool call_sites_failed = false;
-
-  const CallSites* sites() {
-    if (!call_sites && !call_sites_failed) {
-      call_sites = collect_call_sites(body);
-      call_sites_failed = !call_sites;
-    }
-    return call_sites ? &*call_sites : nullptr;
-  }
+  std::optional<std::vector<std::size_t>> line_feeds;
+  // By line start: the first call prefix whose "(" stands on that line.
+  std::unordered_map<std::size_t, Found> first_call_on_line;
+  // The callee of the first call whose argument list opens with the word.
+  std::optional<std::unordered_map<std::string_view, std::string_view>> callee_by_first_argument;
 };
+
+const std::vector<std::size_t>& line_feeds_of(BodyAnalysis& analysis) {
+  if (!analysis.line_feeds) {
+    analysis.line_feeds.emplace();
+    const std::string_view text = analysis.body.text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') analysis.line_feeds->push_back(i);
+    }
+  }
+  return *analysis.line_feeds;
+}
+
+Found search_first_call_on_line(BodyAnalysis& analysis, std::size_t line,
+                                std::size_t line_end) {
+  Subject& body = analysis.body;
+  // A prefix may start at the word before the white space that ends here.
+  const std::size_t from = run_start_before(
+      body, patterns().word_char.get(),
+      run_start_before(body, patterns().space_char.get(), line));
+  Subject& cut = analysis.cut_body;
+  cut.text = body.text.substr(0, line_end);
+  const Outcome outcome = cut.match(patterns().call.get(), from);
+  if (outcome != Outcome::Hit) return {outcome, {}};
+  return {Outcome::Hit, cut.group_text(1), cut.end(0)};
+}
+
+// The first call prefix whose "(" stands on the line that holds `position`.
+Found first_call_on_line(BodyAnalysis& analysis, std::size_t position) {
+  const std::vector<std::size_t>& feeds = line_feeds_of(analysis);
+  const auto next_feed = std::lower_bound(feeds.begin(), feeds.end(), position);
+  const std::size_t line = next_feed == feeds.begin() ? 0 : *std::prev(next_feed) + 1;
+  const std::size_t line_end = next_feed == feeds.end() ? analysis.body.text.size() : *next_feed;
+  const auto cached = analysis.first_call_on_line.find(line);
+  if (cached != analysis.first_call_on_line.end()) return cached->second;
+  const Found found = search_first_call_on_line(analysis, line, line_end);
+  analysis.first_call_on_line.emplace(line, found);
+  return found;
+}
 
 // Ascending positions where the body holds `name`, a superset of every
 // position where one of the patterns can put it (see the top of this file).
@@ -244,92 +319,93 @@ std::vector<std::size_t> candidates_of(const BodyAnalysis& analysis, std::string
   return found;
 }
 
-struct Probe {
-  Outcome outcome;
-  std::size_t end;  // of the match, on a hit
-};
-
-Outcome boundary_at(Subject& body, std::size_t position) {
-  return body.match(patterns().boundary.get(), position);
-}
-
 // \bNAME\b at q.
-Probe use_at(Subject& body, std::size_t q, std::size_t length) {
+Found use_at(Subject& body, std::size_t q, std::size_t length) {
   Outcome outcome = boundary_at(body, q);
   if (outcome == Outcome::Hit) outcome = boundary_at(body, q + length);
-  return {outcome, q + length};
+  return {outcome, {}, q + length};
 }
 
 // \bNAME\.[A-Za-z_]\w*\s*\( at q.
-Probe method_call_at(Subject& body, std::size_t q, std::size_t length) {
+Found method_call_at(Subject& body, std::size_t q, std::size_t length) {
   Outcome outcome = boundary_at(body, q);
   if (outcome == Outcome::Hit) outcome = body.match(patterns().method_tail.get(), q + length);
-  return {outcome, outcome == Outcome::Hit ? body.end(0) : 0};
+  return {outcome, {}, outcome == Outcome::Hit ? body.end(0) : 0};
 }
 
 // The count of non-overlapping matches, up to two; nothing on engine failure.
-template <typename ProbeAt>
-std::optional<int> count_up_to_two(const std::vector<std::size_t>& candidates, ProbeAt probe_at) {
+template <typename MatchAt>
+std::optional<int> count_up_to_two(const std::vector<std::size_t>& candidates, MatchAt match_at) {
   int count = 0;
   std::size_t resume = 0;
   for (const std::size_t q : candidates) {
     if (q < resume) continue;
-    const Probe probe = probe_at(q);
-    if (probe.outcome == Outcome::Failed) return std::nullopt;
-    if (probe.outcome == Outcome::Miss) continue;
-    resume = probe.end;
+    const Found match = match_at(q);
+    if (match.outcome == Outcome::Failed) return std::nullopt;
+    if (match.outcome == Outcome::Miss) continue;
+    resume = match.end;
     if (++count == 2) break;
   }
   return count;
 }
 
-struct Found {
-  Outcome outcome;
-  std::string_view text;
-};
-
-std::size_t line_start(const std::vector<std::size_t>& line_feeds, std::size_t position) {
-  const auto next = std::lower_bound(line_feeds.begin(), line_feeds.end(), position);
-  return next == line_feeds.begin() ? 0 : *std::prev(next) + 1;
-}
-
 // Group 1 of the argument pattern's leftmost match.
-Found argument_callee(BodyAnalysis& analysis, const CallSites& sites,
-                      const std::vector<std::size_t>& candidates, std::size_t length) {
+Found argument_callee(BodyAnalysis& analysis, const std::vector<std::size_t>& candidates,
+                      std::size_t length) {
   const std::string_view body = analysis.body.text;
   for (const std::size_t q : candidates) {
     if (q + length >= body.size() || body[q + length] != '.') continue;
     const Outcome boundary = boundary_at(analysis.body, q);
-    if (boundary != Outcome::Hit) {
-      if (boundary == Outcome::Failed) return {Outcome::Failed, {}};
-      continue;
-    }
-    const std::size_t window = line_start(sites.line_feeds, q);
-    const auto call = std::lower_bound(
-        sites.calls.begin(), sites.calls.end(), window,
-        [](const Call& c, std::size_t position) { return c.arguments < position; });
-    if (call != sites.calls.end() && call->arguments <= q) return {Outcome::Hit, call->callee};
+    if (boundary == Outcome::Failed) return {Outcome::Failed, {}};
+    if (boundary == Outcome::Miss) continue;
+    const Found call = first_call_on_line(analysis, q);
+    if (call.outcome == Outcome::Failed) return call;
+    if (call.outcome == Outcome::Hit && call.end <= q) return call;
   }
   return {Outcome::Miss, {}};
 }
 
-// Group 1 of the local pattern's leftmost match, then group 1 of the
-// local-argument pattern's leftmost match for that local name. Assignment
-// windows are disjoint and ordered, so the first candidate that fits one
-// gives the leftmost assignment.
-Found local_callee(BodyAnalysis& analysis, const CallSites& sites,
-                   const std::vector<std::size_t>& candidates, std::size_t length) {
+// Group 1 of the local pattern's match whose space run after "=" holds q.
+// The walk back stops exactly where the prefix's runs begin, so an anchored
+// match at the word it reaches is that prefix, its spaces running to q.
+Found assignment_target_at(Subject& body, std::size_t q) {
+  const std::size_t spaces = run_start_before(body, patterns().space_char.get(), q);
+  if (spaces == 0 || body.text[spaces - 1] != '=') return {Outcome::Miss, {}};
+  const std::size_t target = run_start_before(
+      body, patterns().word_char.get(),
+      run_start_before(body, patterns().space_char.get(), spaces - 1));
+  const Outcome outcome = body.match(patterns().assignment.get(), target);
+  if (outcome != Outcome::Hit) return {outcome, {}};
+  return {Outcome::Hit, body.group_text(1)};
+}
+
+// Group 1 of the local-argument pattern's leftmost match for `local`.
+Found local_argument_callee(BodyAnalysis& analysis, std::string_view local) {
+  if (!analysis.callee_by_first_argument) {
+    std::unordered_map<std::string_view, std::string_view> callees;
+    Subject& body = analysis.body;
+    const bool ok = for_each_match(body, patterns().call_with_argument.get(), [&] {
+      const std::string_view argument = body.group_text(2);
+      if (!argument.empty()) callees.try_emplace(argument, body.group_text(1));
+    });
+    if (!ok) return {Outcome::Failed, {}};
+    analysis.callee_by_first_argument = std::move(callees);
+  }
+  const auto callee = analysis.callee_by_first_argument->find(local);
+  if (callee == analysis.callee_by_first_argument->end()) return {Outcome::Miss, {}};
+  return {Outcome::Hit, callee->second};
+}
+
+// The local pattern's leftmost match, then the local-argument pattern's.
+Found local_callee(BodyAnalysis& analysis, const std::vector<std::size_t>& candidates,
+                   std::size_t length) {
   for (const std::size_t q : candidates) {
-    const auto assignment = std::lower_bound(
-        sites.assignments.begin(), sites.assignments.end(), q,
-        [](const Assignment& a, std::size_t position) { return a.spaces_end < position; });
-    if (assignment == sites.assignments.end() || assignment->spaces_begin > q) continue;
     const Outcome tail = analysis.body.match(patterns().method_tail.get(), q + length);
     if (tail == Outcome::Failed) return {Outcome::Failed, {}};
     if (tail == Outcome::Miss) continue;
-    const auto callee = sites.callee_by_first_argument.find(assignment->target);
-    if (callee == sites.callee_by_first_argument.end()) return {Outcome::Miss, {}};
-    return {Outcome::Hit, callee->second};
+    const Found local = assignment_target_at(analysis.body, q);
+    if (local.outcome == Outcome::Failed) return local;
+    if (local.outcome == Outcome::Hit) return local_argument_callee(analysis, local.text);
   }
   return {Outcome::Miss, {}};
 }
@@ -345,10 +421,8 @@ std::optional<FlaggedParameter> examine(BodyAnalysis& analysis, std::string_view
   const auto uses =
       count_up_to_two(candidates, [&](std::size_t q) { return use_at(body, q, length); });
   if (uses != 1) return std::nullopt;
-  const CallSites* sites = analysis.sites();
-  if (!sites) return std::nullopt;
-  Found callee = argument_callee(analysis, *sites, candidates, length);
-  if (callee.outcome == Outcome::Miss) callee = local_callee(analysis, *sites, candidates, length);
+  Found callee = argument_callee(analysis, candidates, length);
+  if (callee.outcome == Outcome::Miss) callee = local_callee(analysis, candidates, length);
   if (callee.outcome == Outcome::Failed) return std::nullopt;
   if (callee.outcome == Outcome::Miss) return FlaggedParameter{name, std::nullopt};
   return FlaggedParameter{name, callee.text};
@@ -359,9 +433,10 @@ std::optional<FlaggedParameter> examine(BodyAnalysis& analysis, std::string_view
 std::vector<FlaggedParameter> find_lofted_parameters(std::string_view body,
                                                      std::span<const std::string_view> names) {
   if (names.empty() || body.empty() || !patterns().usable() || !is_valid_utf8(body)) return {};
-  BodyAnalysis analysis{Subject{body}, {}, {}, false};
+  BodyAnalysis analysis;
+  analysis.body.text = body;
   // The word runs of each distinct name (nothing for a name that cannot be
-  // examined), then one pass over the body for all of them.
+  // examined), then the whole-word occurrences of all of them.
   std::unordered_map<std::string_view, std::optional<std::vector<Run>>> runs_of;
   Subject name_subject{};
   for (const std::string_view name : names) {
@@ -372,9 +447,7 @@ std::vector<FlaggedParameter> find_lofted_parameters(std::string_view body,
     if (!entry->second) continue;
     for (const Run& run : *entry->second) analysis.word_starts.try_emplace(run.text);
   }
-  if (!analysis.word_starts.empty() && !index_words(analysis.body, analysis.word_starts)) {
-    return {};
-  }
+  if (!index_words(analysis.body, analysis.word_starts)) return {};
   std::unordered_map<std::string_view, std::optional<FlaggedParameter>> verdicts;
   std::vector<FlaggedParameter> flagged;
   for (const std::string_view name : names) {
