@@ -7,7 +7,8 @@
 namespace tolvar::testing {
 namespace {
 
-constexpr const char* kAsterisks = "TOL-004 MkDocs parameter references use backticks, not asterisks\n";
+constexpr const char* kAsterisks =
+    "TOL-004 MkDocs parameter references use backticks, not asterisks\n";
 constexpr const char* kNoRaise =
     "TOL-012 docstring documents Raises but this function has no direct raise\n";
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "rules/parameter_patterns.h"
@@ -116,7 +120,9 @@ class PlainPatterns {
       if (!callee) {
         const auto local = first_group(
             R"(\b([A-Za-z_]\w*)\s*=\s*)" + escaped + R"(\.[A-Za-z_]\w*\s*\()", body);
-        if (local) callee = first_group(R"(\b([A-Za-z_]\w*)\s*\(\s*)" + escape(*local) + R"(\b)", body);
+        if (local) {
+          callee = first_group(R"(\b([A-Za-z_]\w*)\s*\(\s*)" + escape(*local) + R"(\b)", body);
+        }
       }
       flagged.push_back({name, callee});
     }

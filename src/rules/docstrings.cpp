@@ -71,7 +71,8 @@ void check_direct_raises(const RuleContext& ctx, TSNode function) {
   if (!contains(node_text(function, ctx.source), "Raises:")) return;
   const auto body = field_child(function, "body");
   if (body && has_direct_raise(*body)) return;
-  emit(ctx, function, "TOL-012", "docstring documents Raises but this function has no direct raise");
+  emit(ctx, function, "TOL-012",
+       "docstring documents Raises but this function has no direct raise");
 }
 
 }  // namespace tolvar
