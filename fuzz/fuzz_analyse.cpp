@@ -62,10 +62,19 @@ struct Outcome {
 
 Outcome analyse(const SourceFile& file, const Config& config, bool strict,
                 bool include_header) {
-  const ProjectFacts project = gather_project_facts({file}, {});
+  // The run's design: one parse, the subclass decisions finished after the
+  // Qt model classes are closed.
+  ProjectRecords records;
+  FileAnalysis analysis = analyse_file_first(file, config, strict, records);
+  const ProjectFacts project{close_qt_model_classes(records)};
+  finish_file(analysis, file, config, strict, project.qt_model_classes);
   Outcome outcome;
-  outcome.findings = analyse_file(file, config, strict, project);
+  outcome.findings = std::move(analysis.findings);
   sort_diagnostics(outcome.findings);
+  // The same findings must come from a walk that knows the classes upfront.
+  std::vector<Diagnostic> upfront = analyse_file(file, config, strict, project);
+  sort_diagnostics(upfront);
+  if (render_json(upfront) != render_json(outcome.findings)) broken("deferred = upfront");
   outcome.text = render_text(outcome.findings, include_header);
   outcome.json = render_json(outcome.findings);
   return outcome;

@@ -8,8 +8,30 @@
 #include "source/text.h"
 
 namespace tolvar {
-
 namespace {
+
+// The rule walk and the module-order check over one parsed file.
+void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts,
+               const Config& config, bool strict, const NameSet& qt_model_classes,
+               FileAnalysis& analysis, bool defer_model_classes) {
+  const std::string path_text = to_text_lossy(file.path);
+  RuleContext ctx{
+      .source = file.text,
+      .diagnostics = analysis.findings,
+      .path = path_text,
+      .config = config,
+      .strict = strict,
+      .return_types = facts.return_types,
+      .widget_classes = facts.widget_classes,
+      .qt_model_classes = qt_model_classes,
+      .pending_model_classes =
+          defer_model_classes ? &analysis.pending_model_classes : nullptr,
+  };
+  walk_tree(root, ctx);
+  check_module_order(ctx, root);
+}
+
+}  // namespace
 
 void collect_records(const std::vector<SourceFile>& files, ProjectRecords& records) {
   for (const SourceFile& file : files) {
@@ -19,38 +41,36 @@ void collect_records(const std::vector<SourceFile>& files, ProjectRecords& recor
   }
 }
 
-}  // namespace
+FileAnalysis analyse_file_first(const SourceFile& file, const Config& config, bool strict,
+                                ProjectRecords& records) {
+  FileAnalysis analysis;
+  const auto tree = parse_source(file.text);
+  if (!tree) return analysis;
+  const TSNode root = root_node(*tree);
+  const FileFacts facts = collect_facts_and_records(root, file.text, records);
+  static const NameSet not_closed_yet;
+  run_rules(root, file, facts, config, strict, not_closed_yet, analysis, true);
+  return analysis;
+}
 
-ProjectFacts gather_project_facts(const std::vector<SourceFile>& analysed,
-                                  const std::vector<SourceFile>& extra) {
-  ProjectRecords records;
-  collect_records(analysed, records);
-  collect_records(extra, records);
-  return ProjectFacts{close_qt_model_classes(records)};
+void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config,
+                 bool strict, const NameSet& qt_model_classes) {
+  finish_qt_model_subclasses(analysis.pending_model_classes, qt_model_classes,
+                             analysis.findings, to_text_lossy(file.path), file.text, config,
+                             strict);
+  analysis.pending_model_classes.clear();
 }
 
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config,
                                      bool strict, const ProjectFacts& project) {
-  std::vector<Diagnostic> findings;
+  FileAnalysis analysis;
   const auto tree = parse_source(file.text);
-  if (!tree) return findings;
+  if (!tree) return {};
   const TSNode root = root_node(*tree);
-  const FileFacts facts{collect_return_types(root, file.text),
-                        collect_widget_classes(root, file.text)};
-  const std::string path_text = to_text_lossy(file.path);
-  RuleContext ctx{
-      .source = file.text,
-      .diagnostics = findings,
-      .path = path_text,
-      .config = config,
-      .strict = strict,
-      .return_types = facts.return_types,
-      .widget_classes = facts.widget_classes,
-      .qt_model_classes = project.qt_model_classes,
-  };
-  walk_tree(root, ctx);
-  check_module_order(ctx, root);
-  return findings;
+  ProjectRecords unused;
+  const FileFacts facts = collect_facts_and_records(root, file.text, unused);
+  run_rules(root, file, facts, config, strict, project.qt_model_classes, analysis, false);
+  return std::move(analysis.findings);
 }
 
 int exit_status(const std::vector<Diagnostic>& findings, bool strict,

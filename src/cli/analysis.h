@@ -1,22 +1,40 @@
-// The two passes over the parsed files: project facts, then the rules.
+// The passes over the parsed files. Each analysed file is parsed once: its
+// class and import records, its facts, the rule walk and the module-order
+// check all use that one tree; the Qt model subclass checks wait for the
+// project's Qt model classes and are finished after the last file.
 #pragma once
 
 #include <vector>
 
 #include "config/config.h"
+#include "rules/rule_context.h"
 #include "rules/rule_table.h"
 #include "source/project_facts.h"
 #include "source/source_file.h"
 
 namespace tolvar {
 
-// First pass: class and import records of every project file (the analysed
-// files, then the extra files), closed into the project's Qt model classes.
-ProjectFacts gather_project_facts(const std::vector<SourceFile>& analysed,
-                                  const std::vector<SourceFile>& extra);
+// One analysed file after its single parse.
+struct FileAnalysis {
+  std::vector<Diagnostic> findings;  // in emission order
+  std::vector<PendingModelClass> pending_model_classes;
+};
 
-// Second pass over one analysed file: its facts, the rule walk and the
-// module-order check. Returns the file's findings in emission order.
+// Parses the file once, appends its class and import records, and runs every
+// rule except the deferred Qt model subclass decisions.
+FileAnalysis analyse_file_first(const SourceFile& file, const Config& config, bool strict,
+                                ProjectRecords& records);
+
+// Appends the class and import records of files that only feed the facts.
+void collect_records(const std::vector<SourceFile>& files, ProjectRecords& records);
+
+// Finishes the deferred checks with the closed Qt model classes; their
+// findings join the file's list after the others.
+void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config,
+                 bool strict, const NameSet& qt_model_classes);
+
+// The whole analysis of one file when the project's Qt model classes are
+// already known (tests and the fuzzer use it).
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config,
                                      bool strict, const ProjectFacts& project);
 

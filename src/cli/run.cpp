@@ -37,16 +37,25 @@ int run(int argc, const char* const* argv) {
   const std::vector<std::string> roots =
       import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
 
-  // The project files are the analysed files followed by the extra files;
-  // the analysed texts are shared rather than copied.
   const std::vector<SourceFile> extra = discover(roots, ReadFailures::Ignore);
-  const ProjectFacts project = gather_project_facts(analysed, extra);
+
+  // One parse per analysed file: the records for the project facts and every
+  // rule but the Qt model subclass decisions, which wait for the closure over
+  // all project files (the analysed files, then the extra files).
+  ProjectRecords records;
+  std::vector<FileAnalysis> analyses;
+  analyses.reserve(analysed.size());
+  for (const SourceFile& file : analysed) {
+    analyses.push_back(analyse_file_first(file, loaded.config, cli.strict, records));
+  }
+  collect_records(extra, records);
+  const ProjectFacts project{close_qt_model_classes(records)};
 
   std::vector<Diagnostic> findings;
-  for (const SourceFile& file : analysed) {
-    std::vector<Diagnostic> file_findings = analyse_file(file, loaded.config, cli.strict, project);
-    findings.insert(findings.end(), std::make_move_iterator(file_findings.begin()),
-                    std::make_move_iterator(file_findings.end()));
+  for (std::size_t i = 0; i < analysed.size(); ++i) {
+    finish_file(analyses[i], analysed[i], loaded.config, cli.strict, project.qt_model_classes);
+    findings.insert(findings.end(), std::make_move_iterator(analyses[i].findings.begin()),
+                    std::make_move_iterator(analyses[i].findings.end()));
   }
   sort_diagnostics(findings);
 

@@ -16,10 +16,17 @@ bool rule_switched_off(const Config& config, std::string_view code) {
 void emit_diagnostic(std::vector<Diagnostic>& findings, std::string_view path,
                      std::string_view source, TSNode node, std::string_view code,
                      std::string_view message, const Config& config, bool strict) {
+  emit_diagnostic_at(findings, path, source, ts_node_start_byte(node),
+                     ts_node_start_point(node), code, message, config, strict);
+}
+
+void emit_diagnostic_at(std::vector<Diagnostic>& findings, std::string_view path,
+                        std::string_view source, std::uint32_t start_byte, TSPoint start,
+                        std::string_view code, std::string_view message,
+                        const Config& config, bool strict) {
   if (!strict && rule_switched_off(config, code)) return;
-  if (line_suppresses(source, ts_node_start_byte(node), code)) return;
+  if (line_suppresses(source, start_byte, code)) return;
   const RuleInfo& rule = lookup_rule(code);
-  const TSPoint start = ts_node_start_point(node);
   findings.push_back(Diagnostic{
       .path = std::string(path),
       .line = std::uint64_t{start.row} + 1,

@@ -37,22 +37,50 @@ void check_qt_model_constructor(const RuleContext& ctx, TSNode call) {
   }
 }
 
+namespace {
+
+constexpr std::string_view kSubclassMessage =
+    "Qt model subclass initializer must accept parent and forward it to super().__init__()";
+
+bool forwards_parent(std::string_view class_text) {
+  return contains(class_text, "def __init__(") && contains(class_text, "super().__init__(parent");
+}
+
+template <typename Bases>
+bool any_qt_model_base(const Bases& bases, const NameSet& qt_model_classes) {
+  for (std::string_view base : bases) {
+    if (is_qt_model_base(base, qt_model_classes)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
   const auto superclasses = field_child(class_definition, "superclasses");
   if (!superclasses) return;
-  bool is_model = false;
-  for (std::string_view base : base_names(node_text(*superclasses, ctx.source))) {
-    if (is_qt_model_base(base, ctx.qt_model_classes)) {
-      is_model = true;
-      break;
-    }
+  if (forwards_parent(node_text(class_definition, ctx.source))) return;
+  const auto bases = base_names(node_text(*superclasses, ctx.source));
+  if (ctx.pending_model_classes != nullptr) {
+    ctx.pending_model_classes->push_back(
+        PendingModelClass{{bases.begin(), bases.end()},
+                          ts_node_start_byte(class_definition),
+                          ts_node_start_point(class_definition)});
+    return;
   }
-  if (!is_model) return;
-  const std::string_view text = node_text(class_definition, ctx.source);
-  if (contains(text, "def __init__(") && contains(text, "super().__init__(parent")) return;
-  emit(ctx, class_definition, kModelParentCode,
-       "Qt model subclass initializer must accept parent and forward it to "
-       "super().__init__()");
+  if (!any_qt_model_base(bases, ctx.qt_model_classes)) return;
+  emit(ctx, class_definition, kModelParentCode, kSubclassMessage);
+}
+
+void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
+                                const NameSet& qt_model_classes,
+                                std::vector<Diagnostic>& findings, std::string_view path,
+                                std::string_view source, const Config& config, bool strict) {
+  for (const PendingModelClass& model : pending) {
+    if (!any_qt_model_base(model.bases, qt_model_classes)) continue;
+    emit_diagnostic_at(findings, path, source, model.start_byte, model.start, kModelParentCode,
+                       kSubclassMessage, config, strict);
+  }
 }
 
 }  // namespace tolvar

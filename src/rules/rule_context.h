@@ -16,6 +16,15 @@
 
 namespace tolvar {
 
+// A Qt model subclass check waiting for the project's Qt model classes: what
+// the decision needs once every project file has been seen. Only classes that
+// do not forward a parent are kept, since the others never report.
+struct PendingModelClass {
+  std::vector<std::string> bases;
+  std::uint32_t start_byte;
+  TSPoint start;
+};
+
 struct RuleContext {
   std::string_view source;
   std::vector<Diagnostic>& diagnostics;
@@ -29,12 +38,22 @@ struct RuleContext {
   // The ancestors of the node being checked, root first; kept by the walk so
   // that checks never climb the tree with ts_node_parent.
   std::span<const TSNode> ancestors = {};
+  // When set, the Qt model subclass check defers its decision to here
+  // because the project's Qt model classes are not closed yet.
+  std::vector<PendingModelClass>* pending_model_classes = nullptr;
 };
 
 // Reports a finding at `node` through enablement, suppression and position.
 void emit_diagnostic(std::vector<Diagnostic>& findings, std::string_view path,
                      std::string_view source, TSNode node, std::string_view code,
                      std::string_view message, const Config& config, bool strict);
+
+// The same for a finding known only by its start, for checks that are
+// finished after the node's tree is gone.
+void emit_diagnostic_at(std::vector<Diagnostic>& findings, std::string_view path,
+                        std::string_view source, std::uint32_t start_byte, TSPoint start,
+                        std::string_view code, std::string_view message,
+                        const Config& config, bool strict);
 
 inline void emit(const RuleContext& ctx, TSNode node, std::string_view code,
                  std::string_view message) {

@@ -51,6 +51,24 @@ void record_aliases(TSNode node, std::string_view source, ProjectRecords& record
   });
 }
 
+// A later definition of the same name replaces the earlier one.
+void record_return_type(TSNode node, std::string_view source, FileFacts& facts) {
+  const auto name = field_child(node, "name");
+  const auto return_type = field_child(node, "return_type");
+  if (name && return_type) {
+    facts.return_types.insert_or_assign(std::string(node_text(*name, source)),
+                                        std::string(node_text(*return_type, source)));
+  }
+}
+
+void record_widget_class(TSNode node, std::string_view source, FileFacts& facts) {
+  const auto name = field_child(node, "name");
+  const auto superclasses = field_child(node, "superclasses");
+  if (name && superclasses && contains(node_text(*superclasses, source), "Widget")) {
+    facts.widget_classes.emplace(node_text(*name, source));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string_view> base_names(std::string_view superclasses_text) {
@@ -106,34 +124,39 @@ NameSet close_qt_model_classes(const ProjectRecords& records) {
 }
 
 ReturnTypes collect_return_types(TSNode root, std::string_view source) {
-  ReturnTypes return_types;
+  FileFacts facts;
   walk_subtree(root, [&](TSNode node) {
-    if (is_kind(node, "function_definition")) {
-      const auto name = field_child(node, "name");
-      const auto return_type = field_child(node, "return_type");
-      if (name && return_type) {
-        return_types.insert_or_assign(std::string(node_text(*name, source)),
-                                      std::string(node_text(*return_type, source)));
-      }
-    }
+    if (is_kind(node, "function_definition")) record_return_type(node, source, facts);
     return Descend::Into;
   });
-  return return_types;
+  return std::move(facts.return_types);
 }
 
 NameSet collect_widget_classes(TSNode root, std::string_view source) {
-  NameSet widget_classes;
+  FileFacts facts;
   walk_subtree(root, [&](TSNode node) {
-    if (is_kind(node, "class_definition")) {
-      const auto name = field_child(node, "name");
-      const auto superclasses = field_child(node, "superclasses");
-      if (name && superclasses && contains(node_text(*superclasses, source), "Widget")) {
-        widget_classes.emplace(node_text(*name, source));
-      }
+    if (is_kind(node, "class_definition")) record_widget_class(node, source, facts);
+    return Descend::Into;
+  });
+  return std::move(facts.widget_classes);
+}
+
+FileFacts collect_facts_and_records(TSNode root, std::string_view source,
+                                    ProjectRecords& records) {
+  FileFacts facts;
+  walk_subtree(root, [&](TSNode node) {
+    const std::string_view kind = node_kind(node);
+    if (kind == "class_definition") {
+      record_class(node, source, records);
+      record_widget_class(node, source, facts);
+    } else if (kind == "import_from_statement") {
+      record_aliases(node, source, records);
+    } else if (kind == "function_definition") {
+      record_return_type(node, source, facts);
     }
     return Descend::Into;
   });
-  return widget_classes;
+  return facts;
 }
 
 }  // namespace tolvar

@@ -67,4 +67,9 @@ ReturnTypes collect_return_types(TSNode root, std::string_view source);
 
 NameSet collect_widget_classes(TSNode root, std::string_view source);
 
+// The three collectors in one visit of the tree: appends the class and
+// import records and returns the file's facts.
+FileFacts collect_facts_and_records(TSNode root, std::string_view source,
+                                    ProjectRecords& records);
+
 }  // namespace tolvar
