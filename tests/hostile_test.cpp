@@ -86,20 +86,23 @@ TEST(Hostile, BlocksNestedBeyondTheGrammarFinish) {
 TEST(Hostile, TenMegabyteLineAndTenThousandParameters) {
   TempDir dir;
   std::string line = "def f(obj, other):\n    return [";
-  for (int i = 0; i < 500000; ++i) line += "g" + std::to_string(i) + "(obj.v()), ";
+  for (int i = 0; i < 500000; ++i) line.append("g").append(std::to_string(i)).append("(obj.v()), ");
   dir.write("line.py", line + "]\n");
   std::string params;
   std::string body;
   for (int i = 0; i < 10000; ++i) {
-    params += (i ? ", p" : "p") + std::to_string(i);
-    body += (i ? " + p" : "p") + std::to_string(i) + ".x()";
+    const std::string number = std::to_string(i);
+    params.append(i ? ", p" : "p").append(number);
+    body.append(i ? " + p" : "p").append(number).append(".x()");
   }
   dir.write("params.py", "def f(" + params + "):\n    \"\"\"*p1* *p9999*\"\"\"\n    return " +
                              body + "\n");
   const RunResult result = run_in(dir, {"line.py", "params.py"});
   EXPECT_EQ(count_of(result.out, "line.py:"), 0u);
   std::string names = "`p0`";
-  for (int i = 2; i < 9999; ++i) names += (i == 9998 ? ", and `p" : ", `p") + std::to_string(i) + "`";
+  for (int i = 2; i < 9999; ++i) {
+    names.append(i == 9998 ? ", and `p" : ", `p").append(std::to_string(i)).append("`");
+  }
   EXPECT_EQ(result.out,
             "params.py:1:1: TOL-002 - parameters " + names +
                 " are only queried once; loft their queried values into the caller [warning]\n"
