@@ -1,6 +1,13 @@
 // The CI problem matcher (.github/tolvar-problem-matcher.json) against the
 // real text report: every first line of a finding matches, with the groups
 // giving the same fields as the JSON report; nothing else matches.
+
+// GCC 12 with the sanitizers warns, wrongly, that std::function members inside
+// <regex> may be used uninitialized; the pragma must precede every include.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
