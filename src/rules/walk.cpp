@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "rules/checks.h"
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -16,34 +17,44 @@ bool has_ancestor_of_kind(const RuleContext& ctx, std::string_view kind) {
 }
 
 void check_node(const RuleContext& ctx, TSNode node) {
-  const std::string_view kind = node_kind(node);
-  if (kind == "call") {
-    check_logging_placeholder(ctx, node);
-    check_qt_model_constructor(ctx, node);
-    check_empty_tooltip(ctx, node);
-  } else if (kind == "assignment") {
-    check_redundant_annotation(ctx, node);
-    check_widget_assignment(ctx, node);
-  } else if (kind == "if_statement") {
-    check_none_polymorphism(ctx, node);
-  } else if (kind == "import_statement" || kind == "import_from_statement") {
-    check_nested_import(ctx, node);
-  } else if (kind == "assert_statement") {
-    if (contains(ctx.path, "test")) {
-      check_pytest_equality(ctx, node);
-    } else {
-      check_assert_in_production(ctx, node);
-    }
-  } else if (kind == "class_definition") {
-    check_qt_model_subclass(ctx, node);
-    check_widget_construction(ctx, node);
-  } else if (kind == "function_definition") {
-    check_empty_string_return(ctx, node);
-    check_loft_from_caller(ctx, node);
-    check_docstring_convention(ctx, node);
-    check_predicate_in_function(ctx, node);
-    check_direct_raises(ctx, node);
-    if (!has_ancestor_of_kind(ctx, "class_definition")) check_function_widgets(ctx, node);
+  switch (kind_of(node)) {
+    case NodeKind::Call:
+      check_logging_placeholder(ctx, node);
+      check_qt_model_constructor(ctx, node);
+      check_empty_tooltip(ctx, node);
+      break;
+    case NodeKind::Assignment:
+      check_redundant_annotation(ctx, node);
+      check_widget_assignment(ctx, node);
+      break;
+    case NodeKind::IfStatement:
+      check_none_polymorphism(ctx, node);
+      break;
+    case NodeKind::ImportStatement:
+    case NodeKind::ImportFromStatement:
+      check_nested_import(ctx, node);
+      break;
+    case NodeKind::AssertStatement:
+      if (contains(ctx.path, "test")) {
+        check_pytest_equality(ctx, node);
+      } else {
+        check_assert_in_production(ctx, node);
+      }
+      break;
+    case NodeKind::ClassDefinition:
+      check_qt_model_subclass(ctx, node);
+      check_widget_construction(ctx, node);
+      break;
+    case NodeKind::FunctionDefinition:
+      check_empty_string_return(ctx, node);
+      check_loft_from_caller(ctx, node);
+      check_docstring_convention(ctx, node);
+      check_predicate_in_function(ctx, node);
+      check_direct_raises(ctx, node);
+      if (!has_ancestor_of_kind(ctx, "class_definition")) check_function_widgets(ctx, node);
+      break;
+    case NodeKind::Other:
+      break;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -145,14 +146,19 @@ FileFacts collect_facts_and_records(TSNode root, std::string_view source,
                                     ProjectRecords& records) {
   FileFacts facts;
   walk_subtree(root, [&](TSNode node) {
-    const std::string_view kind = node_kind(node);
-    if (kind == "class_definition") {
-      record_class(node, source, records);
-      record_widget_class(node, source, facts);
-    } else if (kind == "import_from_statement") {
-      record_aliases(node, source, records);
-    } else if (kind == "function_definition") {
-      record_return_type(node, source, facts);
+    switch (kind_of(node)) {
+      case NodeKind::ClassDefinition:
+        record_class(node, source, records);
+        record_widget_class(node, source, facts);
+        break;
+      case NodeKind::ImportFromStatement:
+        record_aliases(node, source, records);
+        break;
+      case NodeKind::FunctionDefinition:
+        record_return_type(node, source, facts);
+        break;
+      default:
+        break;
     }
     return Descend::Into;
   });
