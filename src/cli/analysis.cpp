@@ -41,16 +41,28 @@ void collect_records(const std::vector<SourceFile>& files, ProjectRecords& recor
   }
 }
 
-FileAnalysis analyse_file_first(const SourceFile& file, const Config& config, bool strict,
-                                ProjectRecords& records) {
+namespace {
+
+// Parses the file, collects its facts (and the class and import records) and
+// runs the rules; `defer` leaves the Qt model subclass decisions pending.
+FileAnalysis analyse_once(const SourceFile& file, const Config& config, bool strict,
+                          ProjectRecords& records, const NameSet& qt_model_classes,
+                          bool defer) {
   FileAnalysis analysis;
   const auto tree = parse_source(file.text);
   if (!tree) return analysis;
   const TSNode root = root_node(*tree);
   const FileFacts facts = collect_facts_and_records(root, file.text, records);
-  static const NameSet not_closed_yet;
-  run_rules(root, file, facts, config, strict, not_closed_yet, analysis, true);
+  run_rules(root, file, facts, config, strict, qt_model_classes, analysis, defer);
   return analysis;
+}
+
+}  // namespace
+
+FileAnalysis analyse_file_first(const SourceFile& file, const Config& config, bool strict,
+                                ProjectRecords& records) {
+  static const NameSet not_closed_yet;
+  return analyse_once(file, config, strict, records, not_closed_yet, true);
 }
 
 void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config,
@@ -63,14 +75,8 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& c
 
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config,
                                      bool strict, const ProjectFacts& project) {
-  FileAnalysis analysis;
-  const auto tree = parse_source(file.text);
-  if (!tree) return {};
-  const TSNode root = root_node(*tree);
   ProjectRecords unused;
-  const FileFacts facts = collect_facts_and_records(root, file.text, unused);
-  run_rules(root, file, facts, config, strict, project.qt_model_classes, analysis, false);
-  return std::move(analysis.findings);
+  return analyse_once(file, config, strict, unused, project.qt_model_classes, false).findings;
 }
 
 int exit_status(const std::vector<Diagnostic>& findings, bool strict,

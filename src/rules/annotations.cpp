@@ -65,7 +65,7 @@ void check_none_polymorphism(const RuleContext& ctx, TSNode if_statement) {
   if (!has_identity_test_against_none(text)) return;
   const auto function =
       std::find_if(ctx.ancestors.rbegin(), ctx.ancestors.rend(),
-                   [](TSNode ancestor) { return is_kind(ancestor, "function_definition"); });
+                   [](TSNode ancestor) { return kind_of(ancestor) == NodeKind::FunctionDefinition; });
   if (function == ctx.ancestors.rend()) return;
   if (!has_union_with_none(node_text(*function, ctx.source))) return;
   emit(ctx, if_statement, "TOL-011",

@@ -5,6 +5,7 @@
 #include <tree_sitter/api.h>
 
 #include "rules/rule_context.h"
+#include "source/node_kinds.h"
 
 namespace tolvar {
 
@@ -47,6 +48,6 @@ void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
                                 std::string_view source, const Config& config, bool strict);
 
 // Ancestor queries over ctx.ancestors (root first, nearest last).
-bool has_ancestor_of_kind(const RuleContext& ctx, std::string_view kind);
+bool has_ancestor_of_kind(const RuleContext& ctx, NodeKind kind);
 
 }  // namespace tolvar

@@ -24,7 +24,9 @@ bool is_exempt_as_private(const RuleContext& ctx, TSNode function) {
   if (!ctx.config.tol002_skip_private_definitions) return false;
   if (has_private_name(ctx, function)) return true;
   for (const TSNode& ancestor : ctx.ancestors) {
-    if (is_kind(ancestor, "class_definition") && has_private_name(ctx, ancestor)) return true;
+    if (kind_of(ancestor) == NodeKind::ClassDefinition && has_private_name(ctx, ancestor)) {
+      return true;
+    }
   }
   return false;
 }

@@ -9,9 +9,9 @@
 
 namespace tolvar {
 
-bool has_ancestor_of_kind(const RuleContext& ctx, std::string_view kind) {
+bool has_ancestor_of_kind(const RuleContext& ctx, NodeKind kind) {
   for (const TSNode& ancestor : ctx.ancestors) {
-    if (node_kind(ancestor) == kind) return true;
+    if (kind_of(ancestor) == kind) return true;
   }
   return false;
 }
@@ -51,7 +51,7 @@ void check_node(const RuleContext& ctx, TSNode node) {
       check_docstring_convention(ctx, node);
       check_predicate_in_function(ctx, node);
       check_direct_raises(ctx, node);
-      if (!has_ancestor_of_kind(ctx, "class_definition")) check_function_widgets(ctx, node);
+      if (!has_ancestor_of_kind(ctx, NodeKind::ClassDefinition)) check_function_widgets(ctx, node);
       break;
     case NodeKind::Other:
       break;
