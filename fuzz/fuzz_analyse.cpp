@@ -71,10 +71,13 @@ Outcome analyse(const SourceFile& file, const Config& config, bool strict,
   Outcome outcome;
   outcome.findings = std::move(analysis.findings);
   sort_diagnostics(outcome.findings);
-  // The same findings must come from a walk that knows the classes upfront.
-  std::vector<Diagnostic> upfront = analyse_file(file, config, strict, project);
+  // The same findings must come from a walk that knows the classes upfront
+  // and visits every node.
+  std::vector<Diagnostic> upfront = analyse_file(file, config, strict, project, Reach::EveryNode);
   sort_diagnostics(upfront);
-  if (render_json(upfront) != render_json(outcome.findings)) broken("deferred = upfront");
+  if (render_json(upfront) != render_json(outcome.findings)) {
+    broken("deferred and passing over expressions = upfront over every node");
+  }
   outcome.text = render_text(outcome.findings, include_header);
   outcome.json = render_json(outcome.findings);
   return outcome;

@@ -8,6 +8,10 @@
 #include <set>
 #include <sstream>
 
+#include "cli/analysis.h"
+#include "source/discovery.h"
+#include "source/syntax_tree.h"
+#include "support/analyse.h"
 #include "support/run_binary.h"
 
 namespace tolvar::testing {
@@ -92,6 +96,47 @@ TEST(StandardLibrary, WholeRunIsCompleteRepeatableAndConsistent) {
   for (const auto& finding : report) rendered += text_entry(finding);
   EXPECT_EQ(rendered, text.out);
   EXPECT_GT(report.size(), 0u);
+}
+
+std::string records_summary(const ProjectRecords& records, const FileFacts& facts) {
+  std::string summary;
+  for (const ClassRecord& record : records.classes) {
+    summary += "class " + record.name;
+    for (const std::string& base : record.bases) summary += " " + base;
+    summary += "\n";
+  }
+  for (const ImportAlias& alias : records.aliases) summary += alias.name + " as " + alias.alias + "\n";
+  std::set<std::string> sorted(facts.widget_classes.begin(), facts.widget_classes.end());
+  for (const auto& [name, type] : facts.return_types) sorted.insert(name + " -> " + type);
+  for (const std::string& line : sorted) summary += line + "\n";
+  return summary;
+}
+
+// The walks pass over the inside of expressions that cannot hold what they
+// look for; on real code that must change no finding and no fact.
+TEST(StandardLibrary, PassingOverExpressionsChangesNothing) {
+  std::vector<std::string> files;
+  for (const std::string& path : stdlib_paths()) {
+    for (std::string& file : collect_python_files(path)) files.push_back(std::move(file));
+  }
+  if (files.empty()) GTEST_SKIP() << "no Python standard library found with python3 sysconfig";
+  Config config;
+  config.docstring_convention = "mkdocs";
+  const ProjectFacts project{{"QAbstractItemModel"}};
+  for (const SourceFile& file : read_source_files(files, ReadFailures::Ignore)) {
+    EXPECT_EQ(summarize(analyse_file(file, config, false, project, Reach::Needed)),
+              summarize(analyse_file(file, config, false, project, Reach::EveryNode)))
+        << file.path;
+    const auto tree = parse_source(file.text);
+    if (!tree) continue;
+    ProjectRecords needed, every;
+    const FileFacts needed_facts =
+        collect_facts_and_records(root_node(*tree), file.text, needed, Reach::Needed);
+    const FileFacts every_facts =
+        collect_facts_and_records(root_node(*tree), file.text, every, Reach::EveryNode);
+    EXPECT_EQ(records_summary(needed, needed_facts), records_summary(every, every_facts))
+        << file.path;
+  }
 }
 
 }  // namespace

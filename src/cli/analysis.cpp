@@ -13,7 +13,7 @@ namespace {
 // The rule walk and the module-order check over one parsed file.
 void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts,
                const Config& config, bool strict, const NameSet& qt_model_classes,
-               FileAnalysis& analysis, bool defer_model_classes) {
+               FileAnalysis& analysis, bool defer_model_classes, Reach reach) {
   const std::string path_text = to_text_lossy(file.path);
   RuleContext ctx{
       .source = file.text,
@@ -27,7 +27,7 @@ void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts,
       .pending_model_classes =
           defer_model_classes ? &analysis.pending_model_classes : nullptr,
   };
-  walk_tree(root, ctx);
+  walk_tree(root, ctx, reach);
   check_module_order(ctx, root);
 }
 
@@ -47,13 +47,13 @@ namespace {
 // runs the rules; `defer` leaves the Qt model subclass decisions pending.
 FileAnalysis analyse_once(const SourceFile& file, const Config& config, bool strict,
                           ProjectRecords& records, const NameSet& qt_model_classes,
-                          bool defer) {
+                          bool defer, Reach reach) {
   FileAnalysis analysis;
   const auto tree = parse_source(file.text);
   if (!tree) return analysis;
   const TSNode root = root_node(*tree);
-  const FileFacts facts = collect_facts_and_records(root, file.text, records);
-  run_rules(root, file, facts, config, strict, qt_model_classes, analysis, defer);
+  const FileFacts facts = collect_facts_and_records(root, file.text, records, reach);
+  run_rules(root, file, facts, config, strict, qt_model_classes, analysis, defer, reach);
   return analysis;
 }
 
@@ -62,7 +62,7 @@ FileAnalysis analyse_once(const SourceFile& file, const Config& config, bool str
 FileAnalysis analyse_file_first(const SourceFile& file, const Config& config, bool strict,
                                 ProjectRecords& records) {
   static const NameSet not_closed_yet;
-  return analyse_once(file, config, strict, records, not_closed_yet, true);
+  return analyse_once(file, config, strict, records, not_closed_yet, true, Reach::Needed);
 }
 
 void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config,
@@ -74,9 +74,10 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& c
 }
 
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config,
-                                     bool strict, const ProjectFacts& project) {
+                                     bool strict, const ProjectFacts& project, Reach reach) {
   ProjectRecords unused;
-  return analyse_once(file, config, strict, unused, project.qt_model_classes, false).findings;
+  return analyse_once(file, config, strict, unused, project.qt_model_classes, false, reach)
+      .findings;
 }
 
 int exit_status(const std::vector<Diagnostic>& findings, bool strict,

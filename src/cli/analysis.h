@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "rules/rule_context.h"
 #include "rules/rule_table.h"
+#include "source/node_kinds.h"
 #include "source/project_facts.h"
 #include "source/source_file.h"
 
@@ -34,9 +35,10 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& c
                  bool strict, const NameSet& qt_model_classes);
 
 // The whole analysis of one file when the project's Qt model classes are
-// already known (tests and the fuzzer use it).
+// already known (tests and the fuzzer use it; they compare both reaches).
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config,
-                                     bool strict, const ProjectFacts& project);
+                                     bool strict, const ProjectFacts& project,
+                                     Reach reach = Reach::Needed);
 
 // The exit status that the ordered findings give.
 int exit_status(const std::vector<Diagnostic>& findings, bool strict,

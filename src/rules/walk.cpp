@@ -16,8 +16,8 @@ bool has_ancestor_of_kind(const RuleContext& ctx, NodeKind kind) {
   return false;
 }
 
-void check_node(const RuleContext& ctx, TSNode node) {
-  switch (kind_of(node)) {
+void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {
+  switch (kind) {
     case NodeKind::Call:
       check_logging_placeholder(ctx, node);
       check_qt_model_constructor(ctx, node);
@@ -54,19 +54,56 @@ void check_node(const RuleContext& ctx, TSNode node) {
       if (!has_ancestor_of_kind(ctx, NodeKind::ClassDefinition)) check_function_widgets(ctx, node);
       break;
     case NodeKind::Other:
+    case NodeKind::StatementContainer:
+    case NodeKind::Expression:
       break;
   }
 }
 
-void walk_tree(TSNode top, RuleContext& ctx) {
+namespace {
+
+// Answers "is there a '(' between these bytes?" for ranges whose starts come
+// in pre-order, so never decrease: the next '(' at or after the last start
+// is kept, and each byte of the text is searched at most once.
+class OpeningParens {
+ public:
+  explicit OpeningParens(std::string_view text) : text_(text), next_(text.find('(')) {}
+
+  bool occur_within(std::uint32_t start, std::uint32_t end) {
+    if (start < last_start_ || (next_ != std::string_view::npos && next_ < start)) {
+      next_ = text_.find('(', start);
+    }
+    last_start_ = start;
+    return next_ < end;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t next_;
+  std::uint32_t last_start_ = 0;
+};
+
+// Whether the walk can pass over the node's children: an expression without
+// syntax errors and without a '(' holds no call and no other checked kind.
+bool children_unchecked(TSNode node, NodeKind kind, OpeningParens& parens) {
+  return kind == NodeKind::Expression && !ts_node_has_error(node) &&
+         !parens.occur_within(ts_node_start_byte(node), ts_node_end_byte(node));
+}
+
+}  // namespace
+
+void walk_tree(TSNode top, RuleContext& ctx, Reach reach) {
   // One cursor for the whole walk; the ancestor stack mirrors its position.
   std::vector<TSNode> ancestors;
+  OpeningParens parens(ctx.source);
   TSTreeCursor cursor = ts_tree_cursor_new(top);
   for (;;) {
     const TSNode node = ts_tree_cursor_current_node(&cursor);
+    const NodeKind kind = kind_of(node);
     ctx.ancestors = ancestors;
-    check_node(ctx, node);
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
+    check_node(ctx, node, kind);
+    const bool enter = reach == Reach::EveryNode || !children_unchecked(node, kind, parens);
+    if (enter && ts_tree_cursor_goto_first_child(&cursor)) {
       ancestors.push_back(node);
       continue;
     }

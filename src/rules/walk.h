@@ -4,14 +4,17 @@
 #include <tree_sitter/api.h>
 
 #include "rules/rule_context.h"
+#include "source/node_kinds.h"
 
 namespace tolvar {
 
-// Visits `top` and every node below it (anonymous and ERROR nodes included),
+// Visits `top` and the nodes below it (anonymous and ERROR nodes included),
 // parents before children, siblings left to right, without native recursion.
-void walk_tree(TSNode top, RuleContext& ctx);
+// With Reach::Needed it passes over the inside of expressions that cannot
+// hold a checked node; the findings are the same as with Reach::EveryNode.
+void walk_tree(TSNode top, RuleContext& ctx, Reach reach = Reach::Needed);
 
 // Runs the checks that belong to the node's kind, in the table's order.
-void check_node(const RuleContext& ctx, TSNode node);
+void check_node(const RuleContext& ctx, TSNode node, NodeKind kind);
 
 }  // namespace tolvar

@@ -70,6 +70,18 @@ void record_widget_class(TSNode node, std::string_view source, FileFacts& facts)
   }
 }
 
+// Visits the nodes where a class, a function or an import can stand, and
+// passes over the inside of everything else.
+template <typename Visit>
+void walk_statements(TSNode root, Reach reach, Visit&& visit) {
+  walk_subtree(root, [&](TSNode node) {
+    const NodeKind kind = kind_of(node);
+    visit(node, kind);
+    const bool enter = reach == Reach::EveryNode || may_hold_statements(node, kind);
+    return enter ? Descend::Into : Descend::Over;
+  });
+}
+
 }  // namespace
 
 std::vector<std::string_view> base_names(std::string_view superclasses_text) {
@@ -92,14 +104,12 @@ bool is_qt_model_base(std::string_view name, const NameSet& qt_model_classes) {
 
 void collect_classes_and_aliases(TSNode root, std::string_view source,
                                  ProjectRecords& records) {
-  walk_subtree(root, [&](TSNode node) {
-    const std::string_view kind = node_kind(node);
-    if (kind == "class_definition") {
+  walk_statements(root, Reach::Needed, [&](TSNode node, NodeKind kind) {
+    if (kind == NodeKind::ClassDefinition) {
       record_class(node, source, records);
-    } else if (kind == "import_from_statement") {
+    } else if (kind == NodeKind::ImportFromStatement) {
       record_aliases(node, source, records);
     }
-    return Descend::Into;
   });
 }
 
@@ -143,10 +153,10 @@ NameSet collect_widget_classes(TSNode root, std::string_view source) {
 }
 
 FileFacts collect_facts_and_records(TSNode root, std::string_view source,
-                                    ProjectRecords& records) {
+                                    ProjectRecords& records, Reach reach) {
   FileFacts facts;
-  walk_subtree(root, [&](TSNode node) {
-    switch (kind_of(node)) {
+  walk_statements(root, reach, [&](TSNode node, NodeKind kind) {
+    switch (kind) {
       case NodeKind::ClassDefinition:
         record_class(node, source, records);
         record_widget_class(node, source, facts);
@@ -160,7 +170,6 @@ FileFacts collect_facts_and_records(TSNode root, std::string_view source,
       default:
         break;
     }
-    return Descend::Into;
   });
   return facts;
 }

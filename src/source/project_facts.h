@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "source/node_kinds.h"
+
 namespace tolvar {
 
 // Hashing that accepts string_view keys without building a string.
@@ -70,6 +72,6 @@ NameSet collect_widget_classes(TSNode root, std::string_view source);
 // The three collectors in one visit of the tree: appends the class and
 // import records and returns the file's facts.
 FileFacts collect_facts_and_records(TSNode root, std::string_view source,
-                                    ProjectRecords& records);
+                                    ProjectRecords& records, Reach reach = Reach::Needed);
 
 }  // namespace tolvar

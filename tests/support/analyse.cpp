@@ -1,5 +1,7 @@
 #include "support/analyse.h"
 
+#include <gtest/gtest.h>
+
 #include "cli/analysis.h"
 
 namespace tolvar::testing {
@@ -8,7 +10,13 @@ std::vector<Diagnostic> analyse_snippet(std::string_view source,
                                         const SnippetOptions& options) {
   const SourceFile file{options.path, std::string(source)};
   const ProjectFacts project{options.qt_model_classes};
-  return analyse_file(file, options.config, options.strict, project);
+  std::vector<Diagnostic> findings = analyse_file(file, options.config, options.strict, project);
+  // Every snippet of every rule test also checks that passing over the inside
+  // of expressions loses nothing.
+  const std::vector<Diagnostic> everywhere =
+      analyse_file(file, options.config, options.strict, project, Reach::EveryNode);
+  EXPECT_EQ(summarize(findings), summarize(everywhere)) << "walks disagree on:\n" << source;
+  return findings;
 }
 
 std::string summarize(const std::vector<Diagnostic>& diagnostics) {
