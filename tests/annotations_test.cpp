@@ -45,7 +45,11 @@ TEST(RedundantAnnotation, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
        "def load() -> int:\n    pass\ndef load() -> str:\n    pass\n"
        "a: str = load()\nb: int = load()\n",
        at("5:1", kRedundant)},
+      {"Unicode space before the call", compute + "total: int = compute\u3000()\n",
+       at("3:1", kRedundant)},
       {"no annotation", compute + "total = compute()\n", ""},
+      {"name followed by more than a call", compute + "total: int = compute .real\n", ""},
+      {"name inside a longer word", compute + "total: int = compute_all()\n", ""},
       {"annotation without value", compute + "total: int\n", ""},
       {"different annotation", compute + "total: float = compute()\n", ""},
       {"call through self", compute + "total: int = self.compute()\n", ""},

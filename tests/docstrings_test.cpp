@@ -36,6 +36,13 @@ TEST(DocstringConvention, ReportsOnceAtTheDocstring) {
       {"def f(count=3):\n    'Adds *count=3*.'\n", "2:5"},
       {"def f(*args):\n    'Passes *args* on.'\n", ""},
       {"def f(*args):\n    'Passes **args** on.'\n", "2:5"},
+      {"def f(**kw):\n    'Passes **kw* on.'\n", ""},
+      {"def f(**kw):\n    'Passes ****kw* on.'\n", "2:5"},
+      {"def f(a, **kw):\n    'See *a, then ***kw*.'\n", "2:5"},
+      {"def f(n=2*3):\n    'Uses *n=2*3*.'\n", "2:5"},
+      {"def f(n=2*3):\n    'Uses *n=2* 3*.'\n", ""},
+      // Asterisks pair up in order: "*a*b*" holds *a* and *b*.
+      {"def f(bb):\n    'x *aa*bb* y'\n", "2:5"},
       // Shorter than two bytes is skipped; é is two bytes.
       {"def f(x):\n    'Uses *x*.'\n", ""},
       {"def f(é):\n    'Uses *é*.'\n", "2:5"},

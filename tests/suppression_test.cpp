@@ -59,5 +59,25 @@ TEST(Suppression, OnlyTheLineOfTheOffsetCounts) {
   EXPECT_FALSE(line_suppresses(source, source.size(), "TOL-010"));
 }
 
+// The run asks with the column that tree-sitter gives, which spares the
+// search back to the line's start; a column beyond the offset or not just
+// after a line feed is not trusted. Every offset must get the answer of the
+// plain search.
+TEST(Suppression, ColumnsGiveTheSameAnswersAsSearchingBack) {
+  const std::string source =
+      "x = 1  # noqa\n\nassert a  # tolvar: ignore[TOL-010, TOL-001]\r\nassert b\nlast";
+  LineSuppressions suppressions(source);
+  std::size_t column = 0;
+  for (std::size_t offset = 0; offset <= source.size(); ++offset) {
+    for (const char* code : {"TOL-001", "TOL-010", "TOL-003"}) {
+      const bool expected = line_suppresses(source, offset, code);
+      EXPECT_EQ(suppressions.silence(offset, column, code), expected) << offset << code;
+      EXPECT_EQ(suppressions.silence(offset, offset + 1, code), expected) << offset << code;
+      EXPECT_EQ(suppressions.silence(offset, code), expected) << offset << code;
+    }
+    column = offset < source.size() && source[offset] == '\n' ? 0 : column + 1;
+  }
+}
+
 }  // namespace
 }  // namespace tolvar

@@ -15,8 +15,12 @@ void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts,
                const Config& config, bool strict, const NameSet& qt_model_classes,
                FileAnalysis& analysis, bool defer_model_classes, Reach reach) {
   const std::string path_text = to_text_lossy(file.path);
+  TextIndex text_index(file.text);
+  LineSuppressions suppressions(file.text);
   RuleContext ctx{
       .source = file.text,
+      .text_index = text_index,
+      .suppressions = suppressions,
       .diagnostics = analysis.findings,
       .path = path_text,
       .config = config,

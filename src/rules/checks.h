@@ -11,7 +11,7 @@ namespace tolvar {
 
 // Function shape (TOL-001, TOL-009, TOL-010).
 void check_predicate_in_function(const RuleContext& ctx, TSNode function);
-void check_empty_string_return(const RuleContext& ctx, TSNode function);
+void check_empty_string_return(const RuleContext& ctx, TSNode return_statement);
 void check_assert_in_production(const RuleContext& ctx, TSNode assertion);
 
 // Parameter values (TOL-002).

@@ -1,6 +1,8 @@
 // Docstring rules: MkDocs parameter references written with asterisks
 // (TOL-004) and a documented Raises section without a direct raise (TOL-012).
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "rules/checks.h"
 #include "source/syntax_tree.h"
@@ -27,12 +29,54 @@ std::string_view parameter_name(std::string_view text) {
   return trim(text.substr(0, text.find(':')));
 }
 
-bool mentions_with_asterisks(std::string_view docstring, std::string_view name) {
-  std::string emphasised;
-  emphasised.reserve(name.size() + 2);
-  emphasised.append("*").append(name).append("*");
-  return contains(docstring, emphasised);
-}
+// Answers "does *NAME* occur in the docstring?" for many names with one pass
+// over the docstring rather than one search per parameter. A name without
+// asterisks occurs exactly when it is the whole text between two consecutive
+// asterisks; a name that only opens with asterisks (*args, **kwargs) when
+// its rest is, right after a run of at least one more asterisk than it has.
+class EmphasisedTexts {
+ public:
+  explicit EmphasisedTexts(std::string_view docstring) : docstring_(docstring) {
+    std::size_t run = 0;  // asterisks in a row before the current text
+    std::size_t previous = std::string_view::npos;
+    for (std::size_t at = docstring.find('*'); at != std::string_view::npos;
+         at = docstring.find('*', at + 1)) {
+      if (previous != std::string_view::npos) {
+        const std::string_view between = docstring.substr(previous + 1, at - previous - 1);
+        std::size_t& longest = asterisks_before_[between];
+        longest = std::max(longest, run);
+        run = between.empty() ? run + 1 : 1;
+      } else {
+        run = 1;
+      }
+      previous = at;
+    }
+  }
+
+  bool mention(std::string_view name) const {
+    std::size_t leading = 0;
+    while (leading < name.size() && name[leading] == '*') ++leading;
+    const std::string_view rest = name.substr(leading);
+    if (rest.find('*') != std::string_view::npos) return slow_mention(name);
+    const auto found = asterisks_before_.find(rest);
+    return found != asterisks_before_.end() && found->second >= leading + 1;
+  }
+
+ private:
+  // Asterisks in the middle of a name (a default value like `n=2*3`) are rare.
+  bool slow_mention(std::string_view name) const {
+    std::string emphasised;
+    emphasised.reserve(name.size() + 2);
+    emphasised.append("*").append(name).append("*");
+    return contains(docstring_, emphasised);
+  }
+
+  std::string_view docstring_;
+  // Each text found between two consecutive asterisks, with the longest run
+  // of asterisks that stands right before it (the closing one of the run
+  // included).
+  std::unordered_map<std::string_view, std::size_t> asterisks_before_;
+};
 
 // True when a raise statement lies below `top`, outside nested functions.
 bool has_direct_raise(TSNode top) {
@@ -56,19 +100,20 @@ void check_docstring_convention(const RuleContext& ctx, TSNode function) {
   if (!parameters || !body) return;
   const auto docstring = docstring_of(ctx, *body);
   if (!docstring) return;
-  const std::string_view text = node_text(*docstring, ctx.source);
+  const EmphasisedTexts emphasised(node_text(*docstring, ctx.source));
   bool reported = false;
   for_each_named_child(*parameters, [&](TSNode parameter) {
     const std::string_view name = parameter_name(node_text(parameter, ctx.source));
     if (reported || name.size() < kMinReferencedNameLength) return;
-    if (!mentions_with_asterisks(text, name)) return;
+    if (!emphasised.mention(name)) return;
     emit(ctx, *docstring, "TOL-004", "MkDocs parameter references use backticks, not asterisks");
     reported = true;
   });
 }
 
 void check_direct_raises(const RuleContext& ctx, TSNode function) {
-  if (!contains(node_text(function, ctx.source), "Raises:")) return;
+  // Functions nest: the file's needle positions answer, not a search.
+  if (!node_holds(ctx, function, "Raises:")) return;
   const auto body = field_child(function, "body");
   if (body && has_direct_raise(*body)) return;
   emit(ctx, function, "TOL-012",

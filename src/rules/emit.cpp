@@ -14,18 +14,18 @@ bool rule_switched_off(const Config& config, std::string_view code) {
 }  // namespace
 
 void emit_diagnostic(std::vector<Diagnostic>& findings, std::string_view path,
-                     std::string_view source, TSNode node, std::string_view code,
+                     LineSuppressions& suppressions, TSNode node, std::string_view code,
                      std::string_view message, const Config& config, bool strict) {
-  emit_diagnostic_at(findings, path, source, ts_node_start_byte(node),
+  emit_diagnostic_at(findings, path, suppressions, ts_node_start_byte(node),
                      ts_node_start_point(node), code, message, config, strict);
 }
 
 void emit_diagnostic_at(std::vector<Diagnostic>& findings, std::string_view path,
-                        std::string_view source, std::uint32_t start_byte, TSPoint start,
-                        std::string_view code, std::string_view message,
+                        LineSuppressions& suppressions, std::uint32_t start_byte,
+                        TSPoint start, std::string_view code, std::string_view message,
                         const Config& config, bool strict) {
   if (!strict && rule_switched_off(config, code)) return;
-  if (line_suppresses(source, start_byte, code)) return;
+  if (suppressions.silence(start_byte, start.column, code)) return;
   const RuleInfo& rule = lookup_rule(code);
   findings.push_back(Diagnostic{
       .path = std::string(path),

@@ -1,7 +1,6 @@
 // Function shape: a body that opens with a short early-return predicate
 // (TOL-001), empty strings returned as a not-found value (TOL-009) and
 // assertions in production code (TOL-010).
-#include <algorithm>
 
 #include "rules/checks.h"
 #include "source/syntax_tree.h"
@@ -13,40 +12,34 @@ namespace {
 // A short predicate is at most three lines long.
 constexpr std::size_t kMaxPredicateLines = 3;
 
-// Lines of a node's text: the pieces between line feeds, without an empty
-// piece after a final line feed.
-std::size_t count_lines(std::string_view text) {
-  const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  return text.empty() || text.back() == '\n' ? feeds : feeds + 1;
+// Whether a node's text has more than `limit` lines (the pieces between line
+// feeds, without an empty piece after a final line feed). Counting stops
+// past the limit: if statements nest, and a long one is not read to its end.
+bool has_more_lines_than(std::string_view text, std::size_t limit) {
+  std::size_t feeds = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+       at = text.find('\n', at + 1)) {
+    if (++feeds > limit) return true;
+  }
+  const std::size_t lines = text.empty() || text.back() == '\n' ? feeds : feeds + 1;
+  return lines > limit;
 }
-
-// What one TOL-009 scan needs besides the node in hand: the file's context
-// and the return annotation of the function whose body is scanned.
-struct EmptyStringScan {
-  const RuleContext& ctx;
-  std::string_view annotation;
-};
 
 bool returns_empty_string(std::string_view return_text) {
   const std::string_view trimmed = trim(return_text);
   return trimmed == "return \"\"" || trimmed == "return ''";
 }
 
-// Reports every `return ""` / `return ''` below `top`, nested functions,
-// classes and lambdas included, judged by the scanned function's annotation.
-void scan_empty_string_returns(TSNode top, const EmptyStringScan& scan) {
-  const std::string_view message =
-      contains(scan.annotation, "None")
-          ? "empty string is returned; use `return None`"
-          : "empty string is returned; use `return None` and add `None` to this "
-            "function's return annotation";
-  walk_subtree(top, [&](TSNode node) {
-    if (is_kind(node, "return_statement") &&
-        returns_empty_string(node_text(node, scan.ctx.source))) {
-      emit(scan.ctx, node, "TOL-009", message);
-    }
-    return Descend::Into;
-  });
+// The TOL-009 message for a function: a function without a return annotation
+// counts as annotated None.
+std::string_view empty_string_message(const RuleContext& ctx, TSNode function) {
+  const auto return_type = field_child(function, "return_type");
+  const std::string_view annotation =
+      return_type ? node_text(*return_type, ctx.source) : std::string_view("None");
+  return contains(annotation, "None")
+             ? "empty string is returned; use `return None`"
+             : "empty string is returned; use `return None` and add `None` to this "
+               "function's return annotation";
 }
 
 }  // namespace
@@ -57,20 +50,24 @@ void check_predicate_in_function(const RuleContext& ctx, TSNode function) {
   const auto first = named_child(*body, 0);
   if (!first || !is_kind(*first, "if_statement")) return;
   const std::string_view text = node_text(*first, ctx.source);
-  if (!contains(text, "return") || count_lines(text) > kMaxPredicateLines) return;
+  if (has_more_lines_than(text, kMaxPredicateLines) || !contains(text, "return")) return;
   emit(ctx, *first, "TOL-001", "function immediately returns based on a predicate");
 }
 
-void check_empty_string_return(const RuleContext& ctx, TSNode function) {
-  const auto body = field_child(function, "body");
-  if (!body) return;
-  // Cheap pre-test: a reported statement's text lies inside the body's text.
-  const std::string_view body_text = node_text(*body, ctx.source);
-  if (!contains(body_text, "return \"\"") && !contains(body_text, "return ''")) return;
-  const auto return_type = field_child(function, "return_type");
-  const std::string_view annotation =
-      return_type ? node_text(*return_type, ctx.source) : std::string_view("None");
-  scan_empty_string_returns(*body, EmptyStringScan{ctx, annotation});
+void check_empty_string_return(const RuleContext& ctx, TSNode return_statement) {
+  if (!returns_empty_string(node_text(return_statement, ctx.source))) return;
+  // Every function whose body holds the statement at any depth (nested
+  // functions, classes and lambdas included) reports it under its own
+  // annotation, the outermost first. Judged here, at the statement, rather
+  // than by scanning each function's body, which nesting would repeat.
+  const std::span<const TSNode> chain = ctx.ancestors;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (kind_of(chain[i]) != NodeKind::FunctionDefinition) continue;
+    const auto body = field_child(chain[i], "body");
+    const TSNode below = i + 1 < chain.size() ? chain[i + 1] : return_statement;
+    if (!body || !ts_node_eq(*body, below)) continue;
+    emit(ctx, return_statement, "TOL-009", empty_string_message(ctx, chain[i]));
+  }
 }
 
 void check_assert_in_production(const RuleContext& ctx, TSNode assertion) {

@@ -10,20 +10,15 @@ namespace {
 
 constexpr std::string_view kModelParentCode = "TOL-014";
 
-// Whether the text holds "QStandardItemModel(" or "QSortFilterProxyModel(":
-// one pass over the shared tail "Model(", since nested calls make the walk
-// scan the same bytes once per enclosing call.
-bool builds_tested_model(std::string_view call_text) {
-  for (std::size_t at = call_text.find("Model("); at != std::string_view::npos;
-       at = call_text.find("Model(", at + 1)) {
-    const std::string_view before = call_text.substr(0, at);
-    if (before.ends_with("QStandardItem") || before.ends_with("QSortFilterProxy")) return true;
-  }
-  return false;
+// Calls nest, so their texts are never searched: the file's needle
+// positions answer instead.
+bool builds_tested_model(const RuleContext& ctx, TSNode call) {
+  return node_holds(ctx, call, "QStandardItemModel(") ||
+         node_holds(ctx, call, "QSortFilterProxyModel(");
 }
 
-bool lacks_parent(std::string_view call_text) {
-  return call_text.ends_with("()") || contains(call_text, "(parent=None");
+bool lacks_parent(const RuleContext& ctx, TSNode call) {
+  return node_text(call, ctx.source).ends_with("()") || node_holds(ctx, call, "(parent=None");
 }
 
 }  // namespace
@@ -31,8 +26,7 @@ bool lacks_parent(std::string_view call_text) {
 void check_qt_model_constructor(const RuleContext& ctx, TSNode call) {
   // The whole call text is tested, so an outer call ending in "()" around a
   // fresh model reports as well; that is the rule's documented reach.
-  const std::string_view text = node_text(call, ctx.source);
-  if (builds_tested_model(text) && lacks_parent(text)) {
+  if (builds_tested_model(ctx, call) && lacks_parent(ctx, call)) {
     emit(ctx, call, kModelParentCode, "Qt model or proxy is constructed without a parent");
   }
 }
@@ -42,8 +36,9 @@ namespace {
 constexpr std::string_view kSubclassMessage =
     "Qt model subclass initializer must accept parent and forward it to super().__init__()";
 
-bool forwards_parent(std::string_view class_text) {
-  return contains(class_text, "def __init__(") && contains(class_text, "super().__init__(parent");
+bool forwards_parent(const RuleContext& ctx, TSNode class_definition) {
+  return node_holds(ctx, class_definition, "def __init__(") &&
+         node_holds(ctx, class_definition, "super().__init__(parent");
 }
 
 template <typename Bases>
@@ -59,7 +54,7 @@ bool any_qt_model_base(const Bases& bases, const NameSet& qt_model_classes) {
 void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
   const auto superclasses = field_child(class_definition, "superclasses");
   if (!superclasses) return;
-  if (forwards_parent(node_text(class_definition, ctx.source))) return;
+  if (forwards_parent(ctx, class_definition)) return;
   const auto bases = base_names(node_text(*superclasses, ctx.source));
   if (ctx.pending_model_classes != nullptr) {
     ctx.pending_model_classes->push_back(
@@ -76,9 +71,10 @@ void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
                                 const NameSet& qt_model_classes,
                                 std::vector<Diagnostic>& findings, std::string_view path,
                                 std::string_view source, const Config& config, bool strict) {
+  LineSuppressions suppressions(source);
   for (const PendingModelClass& model : pending) {
     if (!any_qt_model_base(model.bases, qt_model_classes)) continue;
-    emit_diagnostic_at(findings, path, source, model.start_byte, model.start, kModelParentCode,
+    emit_diagnostic_at(findings, path, suppressions, model.start_byte, model.start, kModelParentCode,
                        kSubclassMessage, config, strict);
   }
 }

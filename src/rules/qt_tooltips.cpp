@@ -24,10 +24,6 @@ constexpr std::string_view kOptOut = "no tooltip";
 using MethodTable = std::unordered_map<std::string_view, TSNode>;
 using WidgetNames = std::unordered_set<std::string_view>;
 
-std::string_view before_first(std::string_view text, char separator) {
-  return text.substr(0, text.find(separator));
-}
-
 std::string_view strip_self_prefixes(std::string_view name) {
   while (name.starts_with("self.")) name.remove_prefix(5);
   return name;
@@ -166,9 +162,8 @@ TSNode assignment_scope(const RuleContext& ctx, TSNode assignment) {
 }  // namespace
 
 void check_empty_tooltip(const RuleContext& ctx, TSNode call) {
-  const std::string_view text = node_text(call, ctx.source);
-  if (!contains(text, "setToolTip(")) return;
-  if (contains(text, "\"\"") || contains(text, "''")) {
+  if (!node_holds(ctx, call, "setToolTip(")) return;
+  if (node_holds(ctx, call, "\"\"") || node_holds(ctx, call, "''")) {
     emit(ctx, call, kTooltipCode, "tooltip may be empty");
   }
 }
@@ -179,8 +174,8 @@ void check_widget_assignment(const RuleContext& ctx, TSNode assignment) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return;
   const std::string_view name = strip_self_prefixes(trim(text.substr(0, equals)));
-  const std::string_view callee = trim(before_first(trim(text.substr(equals + 1)), '('));
-  if (name.empty() || !ctx.widget_classes.contains(callee)) return;
+  const auto callee = called_name(trim(text.substr(equals + 1)));
+  if (name.empty() || !callee || !ctx.widget_classes.contains(*callee)) return;
   const std::string_view scope = node_text(assignment_scope(ctx, assignment), ctx.source);
   if (has_tooltip_call(scope, name) || contains(scope, kOptOut)) return;
   emit(ctx, assignment, kTooltipCode, kUntippedMessage);

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "config/config.h"
+#include "report/suppression.h"
 #include "rules/rule_table.h"
 #include "source/project_facts.h"
+#include "source/text_index.h"
 
 namespace tolvar {
 
@@ -27,6 +29,9 @@ struct PendingModelClass {
 
 struct RuleContext {
   std::string_view source;
+  // Needle positions and suppression comments of the file, found on demand.
+  TextIndex& text_index;
+  LineSuppressions& suppressions;
   std::vector<Diagnostic>& diagnostics;
   // The file's path converted to text (invalid UTF-8 as U+FFFD).
   std::string_view path;
@@ -45,23 +50,28 @@ struct RuleContext {
 
 // Reports a finding at `node` through enablement, suppression and position.
 void emit_diagnostic(std::vector<Diagnostic>& findings, std::string_view path,
-                     std::string_view source, TSNode node, std::string_view code,
+                     LineSuppressions& suppressions, TSNode node, std::string_view code,
                      std::string_view message, const Config& config, bool strict);
 
 // The same for a finding known only by its start, for checks that are
 // finished after the node's tree is gone.
 void emit_diagnostic_at(std::vector<Diagnostic>& findings, std::string_view path,
-                        std::string_view source, std::uint32_t start_byte, TSPoint start,
-                        std::string_view code, std::string_view message,
+                        LineSuppressions& suppressions, std::uint32_t start_byte,
+                        TSPoint start, std::string_view code, std::string_view message,
                         const Config& config, bool strict);
 
 inline void emit(const RuleContext& ctx, TSNode node, std::string_view code,
                  std::string_view message) {
-  emit_diagnostic(ctx.diagnostics, ctx.path, ctx.source, node, code, message, ctx.config,
+  emit_diagnostic(ctx.diagnostics, ctx.path, ctx.suppressions, node, code, message, ctx.config,
                   ctx.strict);
 }
 
 // Stable sort by path bytes, line, column and code.
 void sort_diagnostics(std::vector<Diagnostic>& diagnostics);
+
+// Whether `needle` lies inside the node's text, without searching that text.
+inline bool node_holds(const RuleContext& ctx, TSNode node, std::string_view needle) {
+  return ctx.text_index.occurs_within(needle, ts_node_start_byte(node), ts_node_end_byte(node));
+}
 
 }  // namespace tolvar

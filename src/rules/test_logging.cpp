@@ -78,11 +78,12 @@ void check_pytest_equality(const RuleContext& ctx, TSNode assertion) {
 }
 
 void check_logging_placeholder(const RuleContext& ctx, TSNode call) {
-  const std::string_view text = node_text(call, ctx.source);
-  if (!contains(text, "logging.") && !contains(text, "logger.")) return;
-  if (!contains(text, "%s") && !contains(text, "%r")) return;
+  // Calls nest, so the call's text is never searched: the file's needle
+  // positions answer instead.
+  if (!node_holds(ctx, call, "logging.") && !node_holds(ctx, call, "logger.")) return;
+  if (!node_holds(ctx, call, "%s") && !node_holds(ctx, call, "%r")) return;
   for (const std::string_view quoted : {"'%s'", "'%r'", "\"%s\"", "\"%r\""}) {
-    if (contains(text, quoted)) return;
+    if (node_holds(ctx, call, quoted)) return;
   }
   emit(ctx, call, "TOL-007", "logging placeholder is not quoted");
 }

@@ -45,8 +45,10 @@ void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {
       check_qt_model_subclass(ctx, node);
       check_widget_construction(ctx, node);
       break;
-    case NodeKind::FunctionDefinition:
+    case NodeKind::ReturnStatement:
       check_empty_string_return(ctx, node);
+      break;
+    case NodeKind::FunctionDefinition:
       check_loft_from_caller(ctx, node);
       check_docstring_convention(ctx, node);
       check_predicate_in_function(ctx, node);
@@ -86,7 +88,8 @@ class OpeningParens {
 // Whether the walk can pass over the node's children: an expression without
 // syntax errors and without a '(' holds no call and no other checked kind.
 bool children_unchecked(TSNode node, NodeKind kind, OpeningParens& parens) {
-  return kind == NodeKind::Expression && !ts_node_has_error(node) &&
+  return (kind == NodeKind::Expression || kind == NodeKind::ReturnStatement) &&
+         !ts_node_has_error(node) &&
          !parens.occur_within(ts_node_start_byte(node), ts_node_end_byte(node));
 }
 

@@ -16,6 +16,7 @@ constexpr std::pair<std::string_view, NodeKind> NAMED_KINDS[] = {
     {"assert_statement", NodeKind::AssertStatement},
     {"class_definition", NodeKind::ClassDefinition},
     {"function_definition", NodeKind::FunctionDefinition},
+    {"return_statement", NodeKind::ReturnStatement},
 
     {"module", NodeKind::StatementContainer},
     {"block", NodeKind::StatementContainer},
@@ -84,7 +85,6 @@ constexpr std::pair<std::string_view, NodeKind> NAMED_KINDS[] = {
     {"decorator", NodeKind::Expression},
     {"dotted_name", NodeKind::Expression},
     {"aliased_import", NodeKind::Expression},
-    {"return_statement", NodeKind::Expression},
     {"delete_statement", NodeKind::Expression},
     {"raise_statement", NodeKind::Expression},
     {"global_statement", NodeKind::Expression},

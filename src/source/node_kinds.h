@@ -20,6 +20,7 @@ enum class NodeKind : std::uint8_t {
   AssertStatement,
   ClassDefinition,
   FunctionDefinition,
+  ReturnStatement,
   // Holds statements (the module, blocks, compound statements and their
   // clauses, decorated definitions); not one of the kinds above.
   StatementContainer,

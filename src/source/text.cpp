@@ -100,6 +100,19 @@ std::string_view trim_end(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
+std::optional<std::string_view> called_name(std::string_view value) {
+  const auto name_byte = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || byte == '_' || (byte >= '0' && byte <= '9') ||
+           (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+  };
+  std::size_t end = 0;
+  while (end < value.size() && name_byte(value[end])) ++end;
+  const std::string_view rest = trim_start(value.substr(end));
+  if (!rest.empty() && rest.front() != '(') return std::nullopt;
+  return trim(value.substr(0, end));
+}
+
 std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t pos = 0;

@@ -2,6 +2,7 @@
 // strings; searches are case-sensitive unless a name says otherwise.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@ inline bool contains(std::string_view text, std::string_view part) {
 std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
+
+// The name that a value calls or is: the value's text up to its first "("
+// (all of it when there is none), trimmed, as long as that can be a plain
+// name; nothing otherwise. Stopping at the first ASCII byte that no name
+// holds keeps the search short where values nest (a = b = c = ...).
+std::optional<std::string_view> called_name(std::string_view value);
 
 // Words separated by runs of Unicode white space.
 std::vector<std::string_view> split_white_space(std::string_view text);

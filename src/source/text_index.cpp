@@ -1,0 +1,37 @@
+#include "source/text_index.h"
+
+#include <algorithm>
+
+namespace tolvar {
+
+const std::vector<std::uint32_t>& TextIndex::positions_of(std::string_view needle) {
+  for (const auto& [text, positions] : found_) {
+    if (text == needle) return positions;
+  }
+  std::vector<std::uint32_t> positions;
+  if (!needle.empty()) {
+    for (std::size_t at = text_.find(needle); at != std::string_view::npos;
+         at = text_.find(needle, at + 1)) {
+      positions.push_back(static_cast<std::uint32_t>(at));
+    }
+  }
+  return found_.emplace_back(needle, std::move(positions)).second;
+}
+
+std::span<const std::uint32_t> TextIndex::positions_within(std::string_view needle,
+                                                           std::size_t start,
+                                                           std::size_t end) {
+  const std::vector<std::uint32_t>& positions = positions_of(needle);
+  end = std::min(end, text_.size());
+  if (needle.empty() || end < start || end - start < needle.size()) return {};
+  const std::size_t last_start = end - needle.size();
+  const auto first = std::lower_bound(positions.begin(), positions.end(), start);
+  const auto past = std::upper_bound(first, positions.end(), last_start);
+  return {first, past};
+}
+
+bool TextIndex::occurs_within(std::string_view needle, std::size_t start, std::size_t end) {
+  return !positions_within(needle, start, end).empty();
+}
+
+}  // namespace tolvar
