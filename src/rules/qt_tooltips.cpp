@@ -29,31 +29,59 @@ std::string_view strip_self_prefixes(std::string_view name) {
   return name;
 }
 
+constexpr std::string_view kWidgetConstructors[] = {"Widget(", "Button(", "Label(",
+                                                     "ComboBox("};
+
 bool builds_widget(std::string_view value) {
-  return contains(value, "Widget(") || contains(value, "Button(") ||
-         contains(value, "Label(") || contains(value, "ComboBox(");
+  return std::any_of(std::begin(kWidgetConstructors), std::end(kWidgetConstructors),
+                     [&](std::string_view constructor) { return contains(value, constructor); });
 }
 
-// Whether `text` contains `name` followed by ".setToolTip(".
-bool has_tooltip_call(std::string_view text, std::string_view name) {
+// Where ".setToolTip(" starts in `text`, as offsets into it.
+std::vector<std::size_t> tooltip_calls_in(std::string_view text) {
+  std::vector<std::size_t> calls;
   for (std::size_t at = text.find(kTooltipCall); at != std::string_view::npos;
        at = text.find(kTooltipCall, at + 1)) {
-    if (text.substr(0, at).ends_with(name)) return true;
+    calls.push_back(at);
+  }
+  return calls;
+}
+
+// The same for a node's text, through the file's needle positions.
+std::vector<std::size_t> tooltip_calls_in(const RuleContext& ctx, TSNode node) {
+  const std::size_t start = ts_node_start_byte(node);
+  std::vector<std::size_t> calls;
+  for (const std::uint32_t at :
+       ctx.text_index.positions_within(kTooltipCall, start, ts_node_end_byte(node))) {
+    calls.push_back(at - start);
+  }
+  return calls;
+}
+
+// Whether `name` stands right before one of the ".setToolTip(" calls of the
+// node's text.
+bool has_tooltip_call(const RuleContext& ctx, TSNode node, std::string_view name) {
+  const std::size_t start = ts_node_start_byte(node);
+  for (const std::uint32_t at :
+       ctx.text_index.positions_within(kTooltipCall, start, ts_node_end_byte(node))) {
+    if (at - start >= name.size() && ctx.source.substr(at - name.size(), name.size()) == name) {
+      return true;
+    }
   }
   return false;
 }
 
-// The names that stand right before some ".setToolTip(" in `text`. One scan
-// serves every name: the text before each call is cut at each distinct name
-// length and looked up, instead of searching the whole text once per name.
-WidgetNames names_with_tooltip_call(std::string_view text, const WidgetNames& names) {
+// The names that stand right before some ".setToolTip(" of `text` (`calls`
+// are their offsets). One pass serves every name: the text before each call
+// is cut at each distinct name length and looked up.
+WidgetNames names_with_tooltip_call(std::string_view text, const std::vector<std::size_t>& calls,
+                                    const WidgetNames& names) {
   std::vector<std::size_t> lengths;
   for (std::string_view name : names) lengths.push_back(name.size());
   std::sort(lengths.begin(), lengths.end());
   lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
   WidgetNames found;
-  for (std::size_t at = text.find(kTooltipCall); at != std::string_view::npos;
-       at = text.find(kTooltipCall, at + 1)) {
+  for (const std::size_t at : calls) {
     for (std::size_t length : lengths) {
       if (length > at) break;
       const auto name = names.find(text.substr(at - length, length));
@@ -83,31 +111,63 @@ std::vector<std::string_view> collect_self_calls(TSNode body, std::string_view s
   return names;
 }
 
-// The names assigned a widget constructor on some line of `text`, "self."
-// prefixes removed. An empty name counts too.
+// A line (without its line feed and a carriage return before it) that
+// assigns a widget constructor adds its target's name, "self." prefixes
+// removed. An empty name counts too.
+void add_widget_name(std::string_view line, WidgetNames& names) {
+  line = trim(line);
+  const std::size_t equals = line.find('=');
+  if (equals != std::string_view::npos && builds_widget(line.substr(equals + 1))) {
+    names.insert(strip_self_prefixes(trim(line.substr(0, equals))));
+  }
+}
+
+// The names assigned a widget constructor on some line of `text`.
 WidgetNames scan_widget_names(std::string_view text) {
   WidgetNames names;
   for (;;) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    line = trim(line);
-    const std::size_t equals = line.find('=');
-    if (equals != std::string_view::npos && builds_widget(line.substr(equals + 1))) {
-      names.insert(strip_self_prefixes(trim(line.substr(0, equals))));
-    }
+    add_widget_name(line, names);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
   return names;
 }
 
-// One finding at `node` for every name without a tooltip call in `text`,
-// unless the text opts out of tooltips altogether.
+// The same for a node's text. Functions nest, so rather than every line of
+// every enclosing function, only the lines that hold a widget constructor
+// text are read, found through the file's needle positions.
+WidgetNames scan_widget_names(const RuleContext& ctx, TSNode node) {
+  const std::size_t start = ts_node_start_byte(node);
+  const std::size_t end = start + node_text(node, ctx.source).size();
+  std::vector<std::size_t> line_starts;
+  for (const std::string_view constructor : kWidgetConstructors) {
+    for (const std::uint32_t at : ctx.text_index.positions_within(constructor, start, end)) {
+      line_starts.push_back(std::max(start, ctx.text_index.line_start(at)));
+    }
+  }
+  std::sort(line_starts.begin(), line_starts.end());
+  line_starts.erase(std::unique(line_starts.begin(), line_starts.end()), line_starts.end());
+  WidgetNames names;
+  for (const std::size_t line_start : line_starts) {
+    const std::size_t feed = ctx.text_index.line_end(line_start);
+    std::string_view line = ctx.source.substr(line_start, std::min(feed, end) - line_start);
+    if (feed < end && line.ends_with('\r')) line.remove_suffix(1);
+    add_widget_name(line, names);
+  }
+  return names;
+}
+
+// One finding at `node` for every name without a tooltip call in `text`
+// (`calls` are the offsets of its ".setToolTip(" calls), unless the text opts
+// out of tooltips altogether.
 void report_untipped_widgets(const RuleContext& ctx, const WidgetNames& names,
-                             std::string_view text, TSNode node) {
-  if (names.empty() || contains(text, kOptOut)) return;
-  const WidgetNames tipped = names_with_tooltip_call(text, names);
+                             std::string_view text, const std::vector<std::size_t>& calls,
+                             bool opted_out, TSNode node) {
+  if (names.empty() || opted_out) return;
+  const WidgetNames tipped = names_with_tooltip_call(text, calls, names);
   for (std::string_view name : names) {
     if (!tipped.contains(name)) emit(ctx, node, kTooltipCode, kUntippedMessage);
   }
@@ -176,8 +236,8 @@ void check_widget_assignment(const RuleContext& ctx, TSNode assignment) {
   const std::string_view name = strip_self_prefixes(trim(text.substr(0, equals)));
   const auto callee = called_name(trim(text.substr(equals + 1)));
   if (name.empty() || !callee || !ctx.widget_classes.contains(*callee)) return;
-  const std::string_view scope = node_text(assignment_scope(ctx, assignment), ctx.source);
-  if (has_tooltip_call(scope, name) || contains(scope, kOptOut)) return;
+  const TSNode scope = assignment_scope(ctx, assignment);
+  if (has_tooltip_call(ctx, scope, name) || node_holds(ctx, scope, kOptOut)) return;
   emit(ctx, assignment, kTooltipCode, kUntippedMessage);
 }
 
@@ -188,13 +248,17 @@ void check_widget_construction(const RuleContext& ctx, TSNode class_definition) 
   const auto init = methods.find("__init__");
   if (init == methods.end()) return;
   const std::string text = construction_text(methods, ctx.source);
-  report_untipped_widgets(ctx, scan_widget_names(text), text, init->second);
+  report_untipped_widgets(ctx, scan_widget_names(text), text, tooltip_calls_in(text),
+                          contains(text, kOptOut), init->second);
 }
 
 void check_function_widgets(const RuleContext& ctx, TSNode function) {
   // Only reached for functions outside every class (the walk decides that).
-  const std::string_view text = node_text(function, ctx.source);
-  report_untipped_widgets(ctx, scan_widget_names(text), text, function);
+  const WidgetNames names = scan_widget_names(ctx, function);
+  if (names.empty()) return;
+  report_untipped_widgets(ctx, names, node_text(function, ctx.source),
+                          tooltip_calls_in(ctx, function), node_holds(ctx, function, kOptOut),
+                          function);
 }
 
 }  // namespace tolvar

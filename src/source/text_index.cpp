@@ -30,6 +30,18 @@ std::span<const std::uint32_t> TextIndex::positions_within(std::string_view need
   return {first, past};
 }
 
+std::size_t TextIndex::line_start(std::size_t at) {
+  const std::vector<std::uint32_t>& feeds = positions_of("\n");
+  const auto after = std::lower_bound(feeds.begin(), feeds.end(), at);
+  return after == feeds.begin() ? 0 : *(after - 1) + std::size_t{1};
+}
+
+std::size_t TextIndex::line_end(std::size_t at) {
+  const std::vector<std::uint32_t>& feeds = positions_of("\n");
+  const auto feed = std::lower_bound(feeds.begin(), feeds.end(), at);
+  return feed == feeds.end() ? text_.size() : *feed;
+}
+
 bool TextIndex::occurs_within(std::string_view needle, std::size_t start, std::size_t end) {
   return !positions_within(needle, start, end).empty();
 }

@@ -27,6 +27,12 @@ class TextIndex {
   std::span<const std::uint32_t> positions_within(std::string_view needle, std::size_t start,
                                                   std::size_t end);
 
+  // The first byte of the line that holds byte `at`, and the line feed that
+  // ends it (the text's size for the last line), found without reading the
+  // line: long lines cost nothing here.
+  std::size_t line_start(std::size_t at);
+  std::size_t line_end(std::size_t at);
+
  private:
   const std::vector<std::uint32_t>& positions_of(std::string_view needle);
 
