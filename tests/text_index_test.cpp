@@ -35,5 +35,20 @@ TEST(TextIndex, ListsOverlappingOccurrencesInOrder) {
   EXPECT_EQ(index.positions_within("aa", 1, 3).size(), 1u);
 }
 
+TEST(TextIndex, FindsTheTextBeforeANeedleInsideTheRange) {
+  const std::string text = "a.b.tip( xb.tip( b.tip(";
+  TextIndex index(text);
+  for (const std::string before : {"b", "a.b", "xb", "x", "", "zb", " b"}) {
+    for (std::size_t start = 0; start <= text.size(); ++start) {
+      for (std::size_t end = start; end <= text.size(); ++end) {
+        const std::string_view range = std::string_view(text).substr(start, end - start);
+        EXPECT_EQ(index.occurs_before(before, ".tip(", start, end),
+                  range.find(before + ".tip(") != std::string_view::npos)
+            << before << " " << start << " " << end;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvar

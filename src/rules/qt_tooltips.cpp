@@ -61,14 +61,8 @@ std::vector<std::size_t> tooltip_calls_in(const RuleContext& ctx, TSNode node) {
 // Whether `name` stands right before one of the ".setToolTip(" calls of the
 // node's text.
 bool has_tooltip_call(const RuleContext& ctx, TSNode node, std::string_view name) {
-  const std::size_t start = ts_node_start_byte(node);
-  for (const std::uint32_t at :
-       ctx.text_index.positions_within(kTooltipCall, start, ts_node_end_byte(node))) {
-    if (at - start >= name.size() && ctx.source.substr(at - name.size(), name.size()) == name) {
-      return true;
-    }
-  }
-  return false;
+  return ctx.text_index.occurs_before(name, kTooltipCall, ts_node_start_byte(node),
+                                      ts_node_end_byte(node));
 }
 
 // The names that stand right before some ".setToolTip(" of `text` (`calls`

@@ -30,6 +30,19 @@ std::span<const std::uint32_t> TextIndex::positions_within(std::string_view need
   return {first, past};
 }
 
+bool TextIndex::occurs_before(std::string_view before, std::string_view needle,
+                              std::size_t start, std::size_t end) {
+  const std::size_t length = before.size();
+  auto [entry, fresh] =
+      preceding_.try_emplace(Preceding{std::string(needle), start, end, length});
+  if (fresh) {
+    for (const std::uint32_t at : positions_within(needle, start, end)) {
+      if (at - start >= length) entry->second.insert(text_.substr(at - length, length));
+    }
+  }
+  return entry->second.contains(before);
+}
+
 std::size_t TextIndex::line_start(std::size_t at) {
   const std::vector<std::uint32_t>& feeds = positions_of("\n");
   const auto after = std::lower_bound(feeds.begin(), feeds.end(), at);

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,13 @@ class TextIndex {
   std::span<const std::uint32_t> positions_within(std::string_view needle, std::size_t start,
                                                   std::size_t end);
 
+  // Whether `before` followed by `needle` lies entirely inside [start, end).
+  // The texts of that length standing before the needle in the range are
+  // gathered once per range and length, so asking for many names (one per
+  // widget of a function) costs one lookup each.
+  bool occurs_before(std::string_view before, std::string_view needle, std::size_t start,
+                     std::size_t end);
+
   // The first byte of the line that holds byte `at`, and the line feed that
   // ends it (the text's size for the last line), found without reading the
   // line: long lines cost nothing here.
@@ -40,6 +50,8 @@ class TextIndex {
   // Few needles per run, so a flat list searched by text. The position lists
   // move with their buffers when the list grows, so spans stay valid.
   std::vector<std::pair<std::string, std::vector<std::uint32_t>>> found_;
+  using Preceding = std::tuple<std::string, std::size_t, std::size_t, std::size_t>;
+  std::map<Preceding, std::unordered_set<std::string_view>> preceding_;
 };
 
 }  // namespace tolvar
