@@ -1,5 +1,7 @@
 #include "source/text_index.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 namespace tolvar {
@@ -8,12 +10,17 @@ const std::vector<std::uint32_t>& TextIndex::positions_of(std::string_view needl
   for (const auto& [text, positions] : found_) {
     if (text == needle) return positions;
   }
+  // glibc's memmem hashes pairs of bytes; string_view::find stops at every
+  // byte that equals the needle's first, and quotes and "%" are common.
   std::vector<std::uint32_t> positions;
-  if (!needle.empty()) {
-    for (std::size_t at = text_.find(needle); at != std::string_view::npos;
-         at = text_.find(needle, at + 1)) {
-      positions.push_back(static_cast<std::uint32_t>(at));
-    }
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  for (const char* at = begin; !needle.empty() && at < end;) {
+    const void* found = ::memmem(at, static_cast<std::size_t>(end - at), needle.data(), needle.size());
+    if (found == nullptr) break;
+    const char* hit = static_cast<const char*>(found);
+    positions.push_back(static_cast<std::uint32_t>(hit - begin));
+    at = hit + 1;
   }
   return found_.emplace_back(needle, std::move(positions)).second;
 }
