@@ -83,12 +83,13 @@ TEST(ProjectFacts, FileFactsComeFromOneTree) {
       "class C(MyWidgetBase):\n"
       "    def quoted() -> \"Foo\": ...\n";
   const auto tree = parse_source(text);
-  const ReturnTypes types = collect_return_types(root_node(*tree), text);
+  ProjectRecords records;
+  const FileFacts facts = collect_facts_and_records(root_node(*tree), text, records);
+  const ReturnTypes& types = facts.return_types;
   EXPECT_EQ(types.size(), 2u);
   EXPECT_EQ(types.at("load"), "str | None");
   EXPECT_EQ(types.at("quoted"), "\"Foo\"");
-  EXPECT_EQ(sorted(collect_widget_classes(root_node(*tree), text)),
-            (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(sorted(facts.widget_classes), (std::vector<std::string>{"A", "C"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // TOL-005 (a local annotation that repeats the direct callee's return type)
 // and TOL-011 (an identity test against None where the union form is used).
 // Both are plain text searches over node texts.
-#include <algorithm>
 
 #include "rules/checks.h"
 #include "source/syntax_tree.h"
@@ -44,11 +43,8 @@ void check_none_polymorphism(const RuleContext& ctx, TSNode if_statement) {
   if (!node_holds(ctx, if_statement, " is None") && !node_holds(ctx, if_statement, " is not None")) {
     return;
   }
-  const auto function =
-      std::find_if(ctx.ancestors.rbegin(), ctx.ancestors.rend(),
-                   [](TSNode ancestor) { return kind_of(ancestor) == NodeKind::FunctionDefinition; });
-  if (function == ctx.ancestors.rend()) return;
-  if (!node_holds(ctx, *function, " | None")) return;
+  const auto function = nearest_ancestor_of_kind(ctx, {NodeKind::FunctionDefinition});
+  if (!function || !node_holds(ctx, *function, " | None")) return;
   emit(ctx, if_statement, "TOL-011",
        "consider a polymorphic truthiness check instead of `is not None`");
 }

@@ -4,6 +4,9 @@
 
 #include <tree_sitter/api.h>
 
+#include <initializer_list>
+#include <optional>
+
 #include "rules/rule_context.h"
 #include "source/node_kinds.h"
 
@@ -48,6 +51,8 @@ void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
                                 std::string_view source, const Config& config, bool strict);
 
 // Ancestor queries over ctx.ancestors (root first, nearest last).
+std::optional<TSNode> nearest_ancestor_of_kind(const RuleContext& ctx,
+                                               std::initializer_list<NodeKind> kinds);
 bool has_ancestor_of_kind(const RuleContext& ctx, NodeKind kind);
 
 }  // namespace tolvar

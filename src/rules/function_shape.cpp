@@ -48,7 +48,7 @@ void check_predicate_in_function(const RuleContext& ctx, TSNode function) {
   const auto body = field_child(function, "body");
   if (!body) return;
   const auto first = named_child(*body, 0);
-  if (!first || !is_kind(*first, "if_statement")) return;
+  if (!first || kind_of(*first) != NodeKind::IfStatement) return;
   const std::string_view text = node_text(*first, ctx.source);
   if (has_more_lines_than(text, kMaxPredicateLines) || !contains(text, "return")) return;
   emit(ctx, *first, "TOL-001", "function immediately returns based on a predicate");

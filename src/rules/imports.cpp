@@ -11,7 +11,8 @@ namespace tolvar {
 namespace {
 
 bool is_import(TSNode node) {
-  return is_kind(node, "import_statement") || is_kind(node, "import_from_statement");
+  const NodeKind kind = kind_of(node);
+  return kind == NodeKind::ImportStatement || kind == NodeKind::ImportFromStatement;
 }
 
 bool contains_note_ignoring_case(std::string_view line) {
@@ -124,9 +125,10 @@ void check_module_order(const RuleContext& ctx, TSNode root) {
   enum class Seen { Nothing, Class, Function };
   Seen seen = Seen::Nothing;
   for_each_named_child(root, [&](TSNode child) {
-    if (is_kind(child, "function_definition")) {
+    const NodeKind kind = kind_of(child);
+    if (kind == NodeKind::FunctionDefinition) {
       seen = Seen::Function;
-    } else if (is_kind(child, "class_definition")) {
+    } else if (kind == NodeKind::ClassDefinition) {
       if (seen == Seen::Nothing) seen = Seen::Class;
     } else if (seen != Seen::Nothing) {
       emit(ctx, child, "TOL-008", "module declaration appears after a class or function");

@@ -90,9 +90,11 @@ WidgetNames names_with_tooltip_call(std::string_view text, const std::vector<std
 std::vector<std::string_view> collect_self_calls(TSNode body, std::string_view source) {
   std::vector<std::string_view> names;
   walk_descendants(body, [&](TSNode node) {
-    const std::string_view kind = node_kind(node);
-    if (kind == "function_definition" || kind == "class_definition") return Descend::Over;
-    if (kind != "call") return Descend::Into;
+    const NodeKind kind = kind_of(node);
+    if (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition) {
+      return Descend::Over;
+    }
+    if (kind != NodeKind::Call) return Descend::Into;
     const auto function = field_child(node, "function");
     if (!function) return Descend::Into;
     const auto object = field_child(*function, "object");
@@ -171,7 +173,7 @@ void report_untipped_widgets(const RuleContext& ctx, const WidgetNames& names,
 MethodTable method_table(TSNode body, std::string_view source) {
   MethodTable methods;
   for_each_named_child(body, [&](TSNode child) {
-    if (!is_kind(child, "function_definition")) return;
+    if (kind_of(child) != NodeKind::FunctionDefinition) return;
     if (const auto name = field_child(child, "name")) {
       methods.insert_or_assign(node_text(*name, source), child);
     }
@@ -202,14 +204,11 @@ std::string construction_text(const MethodTable& methods, std::string_view sourc
   return text;
 }
 
-// The nearest enclosing function, class or module; the root when none.
+// The nearest enclosing function or class; else the root (the module).
 TSNode assignment_scope(const RuleContext& ctx, TSNode assignment) {
-  for (auto it = ctx.ancestors.rbegin(); it != ctx.ancestors.rend(); ++it) {
-    const std::string_view kind = node_kind(*it);
-    if (kind == "function_definition" || kind == "class_definition" || kind == "module") {
-      return *it;
-    }
-  }
+  const auto scope =
+      nearest_ancestor_of_kind(ctx, {NodeKind::FunctionDefinition, NodeKind::ClassDefinition});
+  if (scope) return *scope;
   return ctx.ancestors.empty() ? assignment : ctx.ancestors.front();
 }
 

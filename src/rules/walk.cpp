@@ -1,5 +1,6 @@
 #include "rules/walk.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "rules/checks.h"
@@ -9,11 +10,16 @@
 
 namespace tolvar {
 
-bool has_ancestor_of_kind(const RuleContext& ctx, NodeKind kind) {
-  for (const TSNode& ancestor : ctx.ancestors) {
-    if (kind_of(ancestor) == kind) return true;
+std::optional<TSNode> nearest_ancestor_of_kind(const RuleContext& ctx,
+                                               std::initializer_list<NodeKind> kinds) {
+  for (auto it = ctx.ancestors.rbegin(); it != ctx.ancestors.rend(); ++it) {
+    if (std::find(kinds.begin(), kinds.end(), kind_of(*it)) != kinds.end()) return *it;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool has_ancestor_of_kind(const RuleContext& ctx, NodeKind kind) {
+  return nearest_ancestor_of_kind(ctx, {kind}).has_value();
 }
 
 void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {

@@ -134,24 +134,6 @@ NameSet close_qt_model_classes(const ProjectRecords& records) {
   }
 }
 
-ReturnTypes collect_return_types(TSNode root, std::string_view source) {
-  FileFacts facts;
-  walk_subtree(root, [&](TSNode node) {
-    if (is_kind(node, "function_definition")) record_return_type(node, source, facts);
-    return Descend::Into;
-  });
-  return std::move(facts.return_types);
-}
-
-NameSet collect_widget_classes(TSNode root, std::string_view source) {
-  FileFacts facts;
-  walk_subtree(root, [&](TSNode node) {
-    if (is_kind(node, "class_definition")) record_widget_class(node, source, facts);
-    return Descend::Into;
-  });
-  return std::move(facts.widget_classes);
-}
-
 FileFacts collect_facts_and_records(TSNode root, std::string_view source,
                                     ProjectRecords& records, Reach reach) {
   FileFacts facts;

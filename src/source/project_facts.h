@@ -65,12 +65,8 @@ void collect_classes_and_aliases(TSNode root, std::string_view source,
 
 NameSet close_qt_model_classes(const ProjectRecords& records);
 
-ReturnTypes collect_return_types(TSNode root, std::string_view source);
-
-NameSet collect_widget_classes(TSNode root, std::string_view source);
-
-// The three collectors in one visit of the tree: appends the class and
-// import records and returns the file's facts.
+// One visit of an analysed file's tree: appends its class and import records
+// and returns its return types and widget classes.
 FileFacts collect_facts_and_records(TSNode root, std::string_view source,
                                     ProjectRecords& records, Reach reach = Reach::Needed);
 
