@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
-    for (std::string& path : tolvar::collect_python_files(argv[i])) paths.push_back(std::move(path));
+    for (std::string& path : tolvar::collect_python_files(argv[i]))
+      paths.push_back(std::move(path));
   }
   const auto files = tolvar::read_source_files(paths, tolvar::ReadFailures::Ignore);
   std::size_t nodes_seen = 0;

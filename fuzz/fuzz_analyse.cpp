@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/analysis.h"
 #include "report/report.h"
@@ -19,9 +18,15 @@ namespace {
 
 using namespace tolvar;
 
-constexpr const char* PATHS[] = {"src/app.py", "tests/test_app.py", "latest.py",
-                                 ("dir/\xFF" "bad.py"), "a\"b\\c\t.py", "x\ny.py",
-                                 "contest/m.py", "Test.py"};
+constexpr const char* PATHS[] = {"src/app.py",
+                                 "tests/test_app.py",
+                                 "latest.py",
+                                 ("dir/\xFF"
+                                  "bad.py"),
+                                 "a\"b\\c\t.py",
+                                 "x\ny.py",
+                                 "contest/m.py",
+                                 "Test.py"};
 
 [[noreturn]] void broken(const char* invariant) {
   std::fprintf(stderr, "invariant broken: %s\n", invariant);
@@ -60,8 +65,7 @@ struct Outcome {
   std::string json;
 };
 
-Outcome analyse(const SourceFile& file, const Config& config, bool strict,
-                bool include_header) {
+Outcome analyse(const SourceFile& file, const Config& config, bool strict, bool include_header) {
   // The run's design: one parse, the subclass decisions finished after the
   // Qt model classes are closed.
   ProjectRecords records;

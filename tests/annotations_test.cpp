@@ -9,7 +9,8 @@
 namespace tolvar::testing {
 namespace {
 
-constexpr const char* kRedundant = "TOL-005 local annotation duplicates the direct callee return type\n";
+constexpr const char* kRedundant =
+    "TOL-005 local annotation duplicates the direct callee return type\n";
 constexpr const char* kNonePolymorphism =
     "TOL-011 consider a polymorphic truthiness check instead of `is not None`\n";
 
@@ -35,8 +36,7 @@ TEST(RedundantAnnotation, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
       {"method named like the callee",
        "class C:\n    def compute(self) -> int:\n        return 1\ntotal: int = compute()\n",
        at("4:1", kRedundant)},
-      {"function object without a call", compute + "total: int = compute\n",
-       at("3:1", kRedundant)},
+      {"function object without a call", compute + "total: int = compute\n", at("3:1", kRedundant)},
       {"white space around every piece", compute + "total :   int   =   compute  ( )\n",
        at("3:1", kRedundant)},
       {"quoted forward reference on both sides",
@@ -76,11 +76,11 @@ TEST(NonePolymorphism, ReportsIdentityTestsWhereTheUnionFormIsUsed) {
       {"is None names is not None too", "def f(x: int | None):\n    if x is None:\n        pass\n",
        at("2:5", kNonePolymorphism)},
       {"union in a comment, test in an elif",
-       "def f(x):\n    # x: int | None\n    if x:\n        pass\n    elif y is None:\n        pass\n",
+       "def f(x):\n    # x: int | None\n    if x:\n        pass\n    elif y is None:\n        "
+       "pass\n",
        at("3:5", kNonePolymorphism)},
       {"test inside the body of the if",
-       "def f() -> str | None:\n    if a:\n        y = b is None\n",
-       at("2:5", kNonePolymorphism)},
+       "def f() -> str | None:\n    if a:\n        y = b is None\n", at("2:5", kNonePolymorphism)},
       {"nested ifs both report",
        "def f(x: int | None):\n    if a:\n        if x is None:\n            pass\n",
        at("2:5", kNonePolymorphism) + at("3:9", kNonePolymorphism)},
@@ -92,16 +92,14 @@ TEST(NonePolymorphism, ReportsIdentityTestsWhereTheUnionFormIsUsed) {
        at("3:9", kNonePolymorphism)},
       {"nearest function decides",
        "def f(x: int | None):\n    def g(y):\n        if y is None:\n            pass\n", ""},
-      {"Optional spelling", "def f(x: Optional[int]):\n    if x is not None:\n        pass\n",
-       ""},
+      {"Optional spelling", "def f(x: Optional[int]):\n    if x is not None:\n        pass\n", ""},
       {"union without spaces", "def f(x: int|None):\n    if x is not None:\n        pass\n", ""},
       {"module level", "x: int | None = None\nif x is not None:\n    pass\n", ""},
       {"method uses only its own text",
        "class C:\n    x: int | None = None\n    def m(self):\n        if self.x is None:\n"
        "            pass\n",
        ""},
-      {"conditional expression",
-       "def f(x: int | None):\n    return 1 if x is None else 2\n", ""},
+      {"conditional expression", "def f(x: int | None):\n    return 1 if x is None else 2\n", ""},
       {"equality instead of identity", "def f(x: int | None):\n    if x == None:\n        pass\n",
        ""},
   };

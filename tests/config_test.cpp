@@ -1,22 +1,22 @@
 // The configuration file: documents, discovery upward, --config, and its
 // effect on a real run.
+#include "config/config.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
-#include "config/config.h"
 #include "support/run_binary.h"
 
 namespace tolvar {
 namespace {
 
+using testing::run_tolvar;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::TempDir;
-using testing::run_tolvar;
 
 Config config_with(void (*change)(Config&)) {
   Config config;
@@ -42,8 +42,12 @@ TEST(ParseConfigText, AcceptedDocuments) {
          c.rules = {{"TOL-003", false}, {"TOL-004", true}};
        })},
       {"rules = { tol-010 = false, \"TOL-010\" = false }\nimport_paths = []\n",
-       config_with([](Config& c) { c.rules = {{"tol-010", false}, {"TOL-010", false}}; })},
-      {"rules.TOL-001 = false\n", config_with([](Config& c) { c.rules = {{"TOL-001", false}}; })},
+       config_with([](Config& c) {
+         c.rules = {{"tol-010", false}, {"TOL-010", false}};
+       })},
+      {"rules.TOL-001 = false\n", config_with([](Config& c) {
+         c.rules = {{"TOL-001", false}};
+       })},
       {"docstring_convention = \"MkDocs\"\n",
        config_with([](Config& c) { c.docstring_convention = "MkDocs"; })},
       // Unrecognised keys are ignored whatever their value.
@@ -53,11 +57,13 @@ TEST(ParseConfigText, AcceptedDocuments) {
       {"\"warnings_as_errors\" = true\n",
        config_with([](Config& c) { c.warnings_as_errors = true; })},
       // Nesting well within the guard's limit is still read.
-      {"deep." + [] {
-         std::string key = "a";
-         for (int i = 0; i < 2000; ++i) key += ".a";
-         return key;
-       }() + " = 1\n",
+      {"deep." +
+           [] {
+             std::string key = "a";
+             for (int i = 0; i < 2000; ++i) key += ".a";
+             return key;
+           }() +
+           " = 1\n",
        Config{}},
   };
   for (const auto& [text, expected] : cases) {

@@ -1,29 +1,29 @@
 // Finding and reading Python files: fixture trees built in a TempDir.
+#include "source/discovery.h"
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
-#include "source/discovery.h"
 #include "source/file_io.h"
 #include "support/run_binary.h"
 
 namespace tolvar {
 namespace {
 
+using testing::run_tolvar;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::TempDir;
-using testing::run_tolvar;
 
 std::vector<std::string> sorted(std::vector<std::string> paths) {
   std::sort(paths.begin(), paths.end());
@@ -51,9 +51,9 @@ void make_socket(const std::string& path) {
 
 TEST(CollectPythonFiles, ExtensionRuleAndPrunedDirectoryNames) {
   TempDir dir;
-  for (const char* name : {"mod.py", "a.b.py", "..py", "venv.py", "Build/inner.py",
-                           "pkg.py/inner.py", "mod.PY", "mod.pyi", "mod.py~", ".py", "py",
-                           ".hidden", "notes.txt", "trailing."}) {
+  for (const char* name :
+       {"mod.py", "a.b.py", "..py", "venv.py", "Build/inner.py", "pkg.py/inner.py", "mod.PY",
+        "mod.pyi", "mod.py~", ".py", "py", ".hidden", "notes.txt", "trailing."}) {
     dir.write(name, "x = 1\n");
   }
   for (const std::string_view skipped : SKIPPED_DIRECTORY_NAMES) {
@@ -130,7 +130,7 @@ TEST(CollectPythonFiles, OnlyRegularFilesAreCollected) {
 
   EXPECT_EQ(collect_python_files(root + "/tree"), std::vector<std::string>{root + "/tree/real.py"});
   for (const std::string& start : {root + "/tree/fifo.py", root + "/tree/socket.py",
-                                  root + "/tree/device.py", std::string("/dev/null")}) {
+                                   root + "/tree/device.py", std::string("/dev/null")}) {
     EXPECT_EQ(collect_python_files(start), std::vector<std::string>{}) << start;
   }
 }
@@ -269,17 +269,20 @@ TEST(DiscoveryBinary, CannotReadLineUsesThePathAsDiscovered) {
   options.pythonpath = "::";
 
   const RunResult from_dot = run_tolvar({}, options);
-  EXPECT_EQ(from_dot.err, "tolvar: cannot read ./src/pkg/bad.py: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(from_dot.err,
+            "tolvar: cannot read ./src/pkg/bad.py: stream did not contain valid UTF-8\n");
   EXPECT_NE(from_dot.out.find("./src/pkg/app.py:2:5: TOL-010"), std::string::npos) << from_dot.out;
   EXPECT_EQ(from_dot.status, 2);
 
   const RunResult from_src = run_tolvar({"src/", "missing", "src/pkg/fifo.py"}, options);
-  EXPECT_EQ(from_src.err, "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(from_src.err,
+            "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n");
   EXPECT_NE(from_src.out.find("src/pkg/app.py:2:5: TOL-010"), std::string::npos) << from_src.out;
   EXPECT_EQ(from_src.status, 2);
 
   const RunResult only_bad = run_tolvar({"src/pkg/bad.py", "missing"}, options);
-  EXPECT_EQ(only_bad.err, "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(only_bad.err,
+            "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n");
   EXPECT_EQ(only_bad.out, "");
   EXPECT_EQ(only_bad.status, 0);
 }

@@ -29,7 +29,8 @@ TEST(ProjectFacts, BaseNames) {
       {"((A), (B))", "A)|(B|"},
       {"( a . b ,, c. )", "b|"},
   };
-  for (const auto& c : cases) EXPECT_EQ(joined(base_names(c.superclasses)), c.names) << c.superclasses;
+  for (const auto& c : cases)
+    EXPECT_EQ(joined(base_names(c.superclasses)), c.names) << c.superclasses;
 }
 
 ProjectRecords records_of(const std::vector<std::string>& files) {

@@ -22,8 +22,7 @@ TEST(PredicateInFunction, ReportsShortLeadingIfThatReturns) {
       {"def f(a):\n    if a: return 1\n    else:\n        return 2\n",
        std::string("2:5 ") + kPredicate},
       {"def f(a):\n    if a:\n        print('returned')\n", std::string("2:5 ") + kPredicate},
-      {"class C:\n    def m(self):\n        if self.x: return\n",
-       std::string("3:9 ") + kPredicate},
+      {"class C:\n    def m(self):\n        if self.x: return\n", std::string("3:9 ") + kPredicate},
       {"def f(a):\r\n    if a:\r\n        return 1\r\n    else: return 2\r\n",
        std::string("2:5 ") + kPredicate},
   };
@@ -64,9 +63,12 @@ TEST(EmptyStringReturn, MessageFollowsTheAnnotation) {
 
 TEST(EmptyStringReturn, OnlyTheExactStatementCounts) {
   const std::string silent[] = {
-      "def f():\n    return  ''\n",   "def f():\n    return ('')\n",
-      "def f():\n    return b''\n",   "def f():\n    return f''\n",
-      "def f():\n    return ' '\n",   "def f():\n    g = lambda: ''\n",
+      "def f():\n    return  ''\n",
+      "def f():\n    return ('')\n",
+      "def f():\n    return b''\n",
+      "def f():\n    return f''\n",
+      "def f():\n    return ' '\n",
+      "def f():\n    g = lambda: ''\n",
       "return ''\n",
   };
   for (const std::string& source : silent) EXPECT_EQ(findings_of("TOL-009", source), "") << source;

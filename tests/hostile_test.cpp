@@ -48,8 +48,8 @@ std::pair<std::string, std::string> nested_blocks(int depth) {
   std::string defs;
   std::string ifs = "def g(x: int | None):\n";
   for (int i = 0; i < depth; ++i) {
-    defs += std::string(static_cast<std::size_t>(i), ' ') + "def f" + std::to_string(i) +
-            "(a" + std::to_string(i) + "):\n";
+    defs += std::string(static_cast<std::size_t>(i), ' ') + "def f" + std::to_string(i) + "(a" +
+            std::to_string(i) + "):\n";
     ifs += std::string(static_cast<std::size_t>(i) + 1, ' ') + "if x is None:\n";
   }
   defs += std::string(static_cast<std::size_t>(depth), ' ') + "return a0.b()\n";
@@ -95,8 +95,8 @@ TEST(Hostile, TenMegabyteLineAndTenThousandParameters) {
     params.append(i ? ", p" : "p").append(number);
     body.append(i ? " + p" : "p").append(number).append(".x()");
   }
-  dir.write("params.py", "def f(" + params + "):\n    \"\"\"*p1* *p9999*\"\"\"\n    return " +
-                             body + "\n");
+  dir.write("params.py",
+            "def f(" + params + "):\n    \"\"\"*p1* *p9999*\"\"\"\n    return " + body + "\n");
   const RunResult result = run_in(dir, {"line.py", "params.py"});
   EXPECT_EQ(count_of(result.out, "line.py:"), 0u);
   std::string names = "`p0`";
@@ -135,7 +135,9 @@ TEST(Hostile, FiftyMegabyteFile) {
 TEST(Hostile, OddBytesFollowTheRealTree) {
   TempDir dir;
   dir.write("nul.py", std::string("assert x\0\nassert y\n", 19));
-  dir.write("bom.py", "\xEF\xBB\xBF" "assert x\n");
+  dir.write("bom.py",
+            "\xEF\xBB\xBF"
+            "assert x\n");
   dir.write("cr.py", "x = 1\rassert y\r\rassert z");
   dir.write("crlf.py", "x = 1\r\nassert y\r\n");
   const RunResult result = run_in(dir, {"nul.py", "bom.py", "cr.py", "crlf.py"});
@@ -144,16 +146,15 @@ TEST(Hostile, OddBytesFollowTheRealTree) {
       "  recommendation: Raise an explicit exception instead of assert in non-test code.\n";
   // A NUL byte puts the first statement in an ERROR node whose "assert" is
   // an identifier; a lone carriage return does not end a line.
-  EXPECT_EQ(result.out, "bom.py:1:4" + tail + "cr.py:1:7" + tail + "crlf.py:2:1" + tail +
-                            "nul.py:2:1" + tail);
+  EXPECT_EQ(result.out,
+            "bom.py:1:4" + tail + "cr.py:1:7" + tail + "crlf.py:2:1" + tail + "nul.py:2:1" + tail);
   EXPECT_EQ(result.status, 2);
 }
 
 TEST(Hostile, TwentyThousandSmallFiles) {
   TempDir dir;
   for (int i = 0; i < 20000; ++i) {
-    dir.write("tree/d" + std::to_string(i % 100) + "/m" + std::to_string(i) + ".py",
-              "assert x\n");
+    dir.write("tree/d" + std::to_string(i % 100) + "/m" + std::to_string(i) + ".py", "assert x\n");
   }
   const RunResult result = run_in(dir, {"tree"});
   EXPECT_EQ(count_of(result.out, ": TOL-010 - "), 20000u);

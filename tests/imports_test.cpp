@@ -60,9 +60,9 @@ TEST(NestedImport, GroupSharesTheVerdictUntilAnotherNodeBreaksIt) {
             nested_at("2:5") + nested_at("2:15"));
   EXPECT_EQ(findings_of("TOL-003", "def f():\n    # NOTE\n    import a\n    x = 1\n    import b\n"),
             nested_at("5:5"));
-  EXPECT_EQ(findings_of("TOL-003",
-                        "def f():\n    # NOTE\n    import a\n    # plain\n    import b\n"),
-            nested_at("5:5"));
+  EXPECT_EQ(
+      findings_of("TOL-003", "def f():\n    # NOTE\n    import a\n    # plain\n    import b\n"),
+      nested_at("5:5"));
 }
 
 TEST(NestedImport, LongRunsAreJudgedInLinearTime) {

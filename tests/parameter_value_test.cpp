@@ -2,9 +2,8 @@
 // exemption, and the matching engine checked against the plain patterns run
 // one by one with PCRE2.
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <gtest/gtest.h>
+#include <pcre2.h>
 
 #include <cctype>
 #include <cstdio>
@@ -118,8 +117,8 @@ class PlainPatterns {
       if (count(R"(\b)" + escaped + R"(\b)", body) != 1) continue;
       auto callee = first_group(R"(\b([A-Za-z_]\w*)\s*\([^\n]*\b)" + escaped + R"(\.)", body);
       if (!callee) {
-        const auto local = first_group(
-            R"(\b([A-Za-z_]\w*)\s*=\s*)" + escaped + R"(\.[A-Za-z_]\w*\s*\()", body);
+        const auto local =
+            first_group(R"(\b([A-Za-z_]\w*)\s*=\s*)" + escaped + R"(\.[A-Za-z_]\w*\s*\()", body);
         if (local) {
           callee = first_group(R"(\b([A-Za-z_]\w*)\s*\(\s*)" + escape(*local) + R"(\b)", body);
         }
@@ -157,16 +156,15 @@ class PlainPatterns {
   static std::unique_ptr<Compiled> compile(const std::string& pattern) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
-                                     pattern.size(), PCRE2_UTF | PCRE2_UCP, &error, &offset,
-                                     nullptr);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
     EXPECT_NE(code, nullptr) << pattern;
     return std::make_unique<Compiled>(code, pcre2_match_data_create_from_pattern(code, nullptr));
   }
 
   static int match(const Compiled& c, std::string_view body, std::size_t offset) {
-    return pcre2_match(c.code, reinterpret_cast<PCRE2_SPTR>(body.data()), body.size(), offset,
-                       0, c.data, nullptr);
+    return pcre2_match(c.code, reinterpret_cast<PCRE2_SPTR>(body.data()), body.size(), offset, 0,
+                       c.data, nullptr);
   }
 
   static int count(const std::string& pattern, std::string_view body) {
@@ -201,8 +199,7 @@ std::vector<FlaggedParameter> expect_same_as_plain_patterns(
     std::string_view body, const std::vector<std::string_view>& names) {
   PlainPatterns plain;
   std::vector<FlaggedParameter> expected = plain.flag(body, names);
-  EXPECT_EQ(describe(find_lofted_parameters(body, names)), describe(expected))
-      << "body: " << body;
+  EXPECT_EQ(describe(find_lofted_parameters(body, names)), describe(expected)) << "body: " << body;
   // One name alone takes the engine's few-words path.
   for (const std::string_view name : names) {
     const std::vector<std::string_view> alone = {name};
@@ -213,40 +210,60 @@ std::vector<FlaggedParameter> expect_same_as_plain_patterns(
 }
 
 TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
-  const std::vector<std::string_view> names = {
-      "obj", "a", "é", "a=a", "*args", "x=(", "*", "# c", "\u180Eobj", "ab c", "v"};
+  const std::vector<std::string_view> names = {"obj", "a",   "é",         "a=a",  "*args", "x=(",
+                                               "*",   "# c", "\u180Eobj", "ab c", "v"};
   const std::string_view bodies[] = {
       "return obj.value()",
       "return compute(obj.value())",
-      "f(\n  obj.value())",                       // the call's line ends before obj
-      "f  \n (obj.value())",                      // spaces and a feed before "("
-      "1f(obj.value())", "éf(obj.value())", "_f(x) ; obj.v ()",
+      "f(\n  obj.value())",   // the call's line ends before obj
+      "f  \n (obj.value())",  // spaces and a feed before "("
+      "1f(obj.value())",
+      "éf(obj.value())",
+      "_f(x) ; obj.v ()",
       "v = obj.value()\nreturn g(v)",
       "v = obj.value()\nreturn g( v, 1) + h(v)",
       "v=\n obj.value()\nreturn vv(w) + g(\tv)",
       "a = b = obj.f()\nk(b)\nk2(a)",
       "x == obj.f()\nq(x)",
-      "a=a=a.x()",                                // overlapping occurrences of "a=a"
+      "a=a=a.x()",  // overlapping occurrences of "a=a"
       "a=a.x() a=a",
       "é.x() + fé(é.y)",
-      "g(é.x())", "gé(é.x())", "g\u00A0(é.x())",   // NO-BREAK SPACE is \s
+      "g(é.x())",
+      "gé(é.x())",
+      "g\u00A0(é.x())",  // NO-BREAK SPACE is \s
       "args.x(); q(y*args.m())",
       "y*args.m() + z*args",
       "p(x=(.f() x=(y)",
       "a*.b( c*d",
       "z\u180E=\u180Eobj.m()\nw(z)",              // U+180E is \s and survives trimming
       "x\u180Eobj.m()\nz = \u180Eobj.n()\nw(z)",  // the local needs no \b before the name
-      "x *a.m() y*a", "x*a.m() y*a", "=a.f() z=a",
+      "x *a.m() y*a",
+      "x*a.m() y*a",
+      "=a.f() z=a",
       "q = \u180Eobj.m()\nw(q)",
       "# c.k( s # c",
       "ab c.m(ab c)",
-      "é\u0301.x()",                               // a combining mark is not \w here
-      "obj.a().b(obj)", "obj.obj.x()", "obj . x()", "obj.x\n()",
-      "obj.x() + f(1)", "f(1)\nobj.x() + g(1)", "x\n\n  \n(obj.x())", ")\n(obj.x())",
-      "f\u00A0\n\u2003(obj.x())", "f\n1(obj.x())", "f(\nobj.x()) + g(obj)",
-      "v \u00A0=\u3000obj.m()\nk(v)", "v==obj.m()\nk(v)", "(v = obj.m())\nk(v)",
-      "1v = obj.m()\nk(v)", "é = obj.m()\nk(é)", "_é = obj.m()\nk(_é)",
-      "a.v = obj.m()\nk(v)", "v =\n\n obj.m()\nk(\n v)", "v = obj.m(); w = obj.m()\nk(w)",
+      "é\u0301.x()",  // a combining mark is not \w here
+      "obj.a().b(obj)",
+      "obj.obj.x()",
+      "obj . x()",
+      "obj.x\n()",
+      "obj.x() + f(1)",
+      "f(1)\nobj.x() + g(1)",
+      "x\n\n  \n(obj.x())",
+      ")\n(obj.x())",
+      "f\u00A0\n\u2003(obj.x())",
+      "f\n1(obj.x())",
+      "f(\nobj.x()) + g(obj)",
+      "v \u00A0=\u3000obj.m()\nk(v)",
+      "v==obj.m()\nk(v)",
+      "(v = obj.m())\nk(v)",
+      "1v = obj.m()\nk(v)",
+      "é = obj.m()\nk(é)",
+      "_é = obj.m()\nk(_é)",
+      "a.v = obj.m()\nk(v)",
+      "v =\n\n obj.m()\nk(\n v)",
+      "v = obj.m(); w = obj.m()\nk(w)",
       "",
   };
   for (const std::string_view body : bodies) expect_same_as_plain_patterns(body, names);
@@ -254,12 +271,13 @@ TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
 
 TEST(LoftEngine, AgreesWithPlainPatternsOnRandomBodies) {
   const std::vector<std::string_view> pieces = {
-      "a",  "b",  "ab", "_", "1", "é", "obj", "v", ".", ".", "(", "(", ")", "=", " ",
-      "\n", ",",  "*",  "\u00A0", "\u180E", "\u0301", "x", "f", "f(", "a.b(", "v = ",
-      "*a.b(", "=a.f(", "\u180Ea.b(", "v = a.b()\n", "g(v)", "é.f(", "obj.f(",
+      "a",      "b",          "ab",          "_",    "1",    "é",      "obj",  "v",    ".",
+      ".",      "(",          "(",           ")",    "=",    " ",      "\n",   ",",    "*",
+      "\u00A0", "\u180E",     "\u0301",      "x",    "f",    "f(",     "a.b(", "v = ", "*a.b(",
+      "=a.f(",  "\u180Ea.b(", "v = a.b()\n", "g(v)", "é.f(", "obj.f(",
   };
-  const std::vector<std::string_view> names = {"a",  "b",     "ab",  "obj",  "v",    "é",
-                                               "a=b", "*a",   "*",   "a b",  "f(",   "x",
+  const std::vector<std::string_view> names = {"a",   "b",       "ab", "obj",   "v",      "é",
+                                               "a=b", "*a",      "*",  "a b",   "f(",     "x",
                                                "a.b", "\u180Ea", "=a", "obj=1", "é\u0301"};
   std::mt19937 random(20240611);
   int flagged = 0;

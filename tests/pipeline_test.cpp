@@ -11,8 +11,7 @@ constexpr const char* TOL010_RECOMMENDATION =
     "  recommendation: Raise an explicit exception instead of assert in non-test code.\n";
 
 std::string tol010(const std::string& where) {
-  return where + ": TOL-010 - assert is used outside test code [error]\n" +
-         TOL010_RECOMMENDATION;
+  return where + ": TOL-010 - assert is used outside test code [error]\n" + TOL010_RECOMMENDATION;
 }
 
 RunOptions in(const TempDir& dir) {
@@ -24,16 +23,18 @@ RunOptions in(const TempDir& dir) {
 TEST(Pipeline, TextReportIsSortedAcrossFilesWithHeader) {
   TempDir dir;
   dir.write("b.py", "assert b\n");
-  dir.write("a.py", "x = 1\nif x:\n    assert a  # noqa\n    assert c\nassert d  # tolvar: ignore[TOL-010]\n");
+  dir.write(
+      "a.py",
+      "x = 1\nif x:\n    assert a  # noqa\n    assert c\nassert d  # tolvar: ignore[TOL-010]\n");
   const RunResult result = run_tolvar({"--include-header", "b.py", "."}, in(dir));
-  EXPECT_EQ(result.out, std::string(
-                            "tolvar diagnostics\n"
-                            "Suppress a finding on its line with `# noqa`, or selected codes with\n"
-                            "`# tolvar: ignore[TOL-003,TOL-010]`. For TOL-003 nested imports, use\n"
-                            "`# NOTE: reason` immediately above one import or an import group; "
-                            "blank lines\n"
-                            "do not end that group.\n\n") +
-                            tol010("./a.py:4:5") + tol010("./b.py:1:1") + tol010("b.py:1:1"));
+  EXPECT_EQ(result.out,
+            std::string("tolvar diagnostics\n"
+                        "Suppress a finding on its line with `# noqa`, or selected codes with\n"
+                        "`# tolvar: ignore[TOL-003,TOL-010]`. For TOL-003 nested imports, use\n"
+                        "`# NOTE: reason` immediately above one import or an import group; "
+                        "blank lines\n"
+                        "do not end that group.\n\n") +
+                tol010("./a.py:4:5") + tol010("./b.py:1:1") + tol010("b.py:1:1"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 2);
 }

@@ -73,8 +73,9 @@ TEST(QtModelSubclass, RequiresAnInitializerForwardingParent) {
        "class M(QSortFilterProxyModel):\n    def __init__(self, parent=None):\n"
        "        super(M, self).__init__(parent)\n",
        at("1:1", kSubclass)},
-      {"dotted base, nested class", "def f():\n    class M(QtCore.QAbstractProxyModel):\n"
-                                    "        pass\n",
+      {"dotted base, nested class",
+       "def f():\n    class M(QtCore.QAbstractProxyModel):\n"
+       "        pass\n",
        at("2:5", kSubclass)},
       {"project model class among other bases", "class M(Mixin, ProjectModel):\n    pass\n",
        at("1:1", kSubclass)},
@@ -106,7 +107,8 @@ TEST(WidgetConstruction, FollowsSelfCallsFromInit) {
   const Case cases[] = {
       {"untipped button", head + "        self.ok = QPushButton(\"OK\")\n", at("2:5", kUntipped)},
       {"tooltip in __init__",
-       head + "        self.ok = QPushButton(\"OK\")\n        self.ok.setToolTip(\"Accept\")\n", ""},
+       head + "        self.ok = QPushButton(\"OK\")\n        self.ok.setToolTip(\"Accept\")\n",
+       ""},
       {"tooltip two self calls away, methods calling each other",
        head + "        self.ok = QPushButton(\"OK\")\n        self._a()\n"
               "    def _a(self):\n        self._b()\n"
@@ -165,8 +167,8 @@ TEST(WidgetConstruction, FollowsSelfCallsFromInit) {
 
 TEST(FunctionWidgets, ChecksFunctionsOutsideClasses) {
   const Case cases[] = {
-      {"untipped local widget", "def build():\n    button = QPushButton(\"Go\")\n    return button\n",
-       at("1:1", kUntipped)},
+      {"untipped local widget",
+       "def build():\n    button = QPushButton(\"Go\")\n    return button\n", at("1:1", kUntipped)},
       {"tooltip before returning",
        "def build():\n    button = QPushButton(\"Go\")\n    button.setToolTip(\"Run\")\n"
        "    return button\n",
@@ -178,8 +180,8 @@ TEST(FunctionWidgets, ChecksFunctionsOutsideClasses) {
        ""},
       {"carriage returns, no tooltip", "async def build():\r\n    b = QPushButton()\r\n",
        at("1:1", kUntipped)},
-      {"empty name from a continued line",
-       "def build():\n    total \\\n        = QLabel()\n", at("1:1", kUntipped)},
+      {"empty name from a continued line", "def build():\n    total \\\n        = QLabel()\n",
+       at("1:1", kUntipped)},
       {"empty name satisfied by any tooltip call",
        "def build():\n    total \\\n        = QLabel()\n    other.setToolTip(\"x\")\n", ""},
       {"function inside a method",
@@ -241,8 +243,8 @@ TEST(QtModelClasses, CrossFilesAndImportRootsThroughTheBinary) {
   options.cwd = dir.path() + "/proj";
   options.pythonpath = dir.path() + "/extra";
   const RunResult with_root = run_tolvar({}, options);
-  EXPECT_EQ(with_root.out, finding("./app.py:4:1") + finding("./app.py:8:1") +
-                               finding("./more.py:1:1"));
+  EXPECT_EQ(with_root.out,
+            finding("./app.py:4:1") + finding("./app.py:8:1") + finding("./more.py:1:1"));
   EXPECT_EQ(with_root.err, "");
   EXPECT_EQ(with_root.status, 2);
 

@@ -1,19 +1,25 @@
 // Report bytes, ordering of findings and the exit status.
+#include "report/report.h"
+
 #include <gtest/gtest.h>
 
 #include "cli/analysis.h"
-#include "report/report.h"
 #include "rules/rule_context.h"
 
 namespace tolvar {
 namespace {
 
-Diagnostic finding(std::string path, std::uint64_t line, std::uint64_t column,
-                   std::string code, std::string message = "m") {
+Diagnostic finding(std::string path, std::uint64_t line, std::uint64_t column, std::string code,
+                   std::string message = "m") {
   const RuleInfo& rule = lookup_rule(code);
-  return Diagnostic{std::move(path),        line,          column,
-                    std::move(code),        std::string(rule.name), rule.severity,
-                    std::move(message),     std::string(rule.recommendation)};
+  return Diagnostic{std::move(path),
+                    line,
+                    column,
+                    std::move(code),
+                    std::string(rule.name),
+                    rule.severity,
+                    std::move(message),
+                    std::string(rule.recommendation)};
 }
 
 TEST(Report, HeaderIsTheFixedGuidance) {
@@ -56,16 +62,16 @@ TEST(Report, JsonEscapesControlCharactersQuotesAndBackslashes) {
 
 TEST(Report, SortIsStableByPathBytesLineColumnCode) {
   std::vector<Diagnostic> findings = {
-      finding("b.py", 1, 1, "TOL-001"),         finding("a.py", 2, 1, "TOL-010"),
-      finding("a.py", 1, 9, "TOL-010", "first"), finding("a.py", 1, 9, "TOL-003"),
+      finding("b.py", 1, 1, "TOL-001"),           finding("a.py", 2, 1, "TOL-010"),
+      finding("a.py", 1, 9, "TOL-010", "first"),  finding("a.py", 1, 9, "TOL-003"),
       finding("a.py", 1, 9, "TOL-010", "second"), finding("\xC3\xA9.py", 1, 1, "TOL-001"),
-      finding("a.py/x.py", 1, 1, "TOL-001"),    finding("a.p", 5, 1, "TOL-001"),
+      finding("a.py/x.py", 1, 1, "TOL-001"),      finding("a.p", 5, 1, "TOL-001"),
   };
   sort_diagnostics(findings);
   std::string order;
   for (const Diagnostic& d : findings) {
-    order += d.path + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + " " +
-             d.code + " " + d.message + "\n";
+    order += d.path + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.code +
+             " " + d.message + "\n";
   }
   EXPECT_EQ(order,
             "a.p:5:1 TOL-001 m\n"

@@ -36,9 +36,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // The standard library's top-level entries, site-packages left out.
 std::vector<std::string> stdlib_paths() {
-  const std::string stdlib = lines_of(command_output(
-      "python3 -c \"import sysconfig; print(sysconfig.get_paths()['stdlib'])\" 2>/dev/null"))
-                                 .front();
+  const std::string stdlib =
+      lines_of(command_output("python3 -c \"import sysconfig; "
+                              "print(sysconfig.get_paths()['stdlib'])\" 2>/dev/null"))
+          .front();
   std::vector<std::string> paths;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(stdlib, error)) {
@@ -52,14 +53,19 @@ std::set<std::string> expected_unreadable(const std::vector<std::string>& paths)
   std::string command =
       "python3 -c 'import os,sys\n"
       "for top in sys.argv[1:]:\n"
-      "  walk = os.walk(top) if os.path.isdir(top) else [(os.path.dirname(top), [], [os.path.basename(top)])]\n"
+      "  walk = os.walk(top) if os.path.isdir(top) else [(os.path.dirname(top), [], "
+      "[os.path.basename(top)])]\n"
       "  for d, dirs, names in walk:\n"
-      "    dirs[:] = [x for x in dirs if x not in (\"env\",\".git\",\"venv\",\".venv\",\"dist\",\".tox\",\"build\",\"__pycache__\",\".mypy_cache\",\"node_modules\",\".pytest_cache\")]\n"
+      "    dirs[:] = [x for x in dirs if x not in "
+      "(\"env\",\".git\",\"venv\",\".venv\",\"dist\",\".tox\",\"build\",\"__pycache__\",\".mypy_"
+      "cache\",\"node_modules\",\".pytest_cache\")]\n"
       "    for n in names:\n"
       "      p = os.path.join(d, n)\n"
-      "      if (n.endswith(\".py\") or not os.path.isdir(top)) and os.path.isfile(p) and not os.path.islink(p) or p == top:\n"
+      "      if (n.endswith(\".py\") or not os.path.isdir(top)) and os.path.isfile(p) and not "
+      "os.path.islink(p) or p == top:\n"
       "        try: open(p, \"rb\").read().decode(\"utf-8\")\n"
-      "        except UnicodeDecodeError: print(\"tolvar: cannot read \" + p + \": stream did not contain valid UTF-8\")\n"
+      "        except UnicodeDecodeError: print(\"tolvar: cannot read \" + p + \": stream did not "
+      "contain valid UTF-8\")\n"
       "'";
   for (const std::string& path : paths) command += " '" + path + "'";
   const auto lines = lines_of(command_output(command));
@@ -69,9 +75,9 @@ std::set<std::string> expected_unreadable(const std::vector<std::string>& paths)
 std::string text_entry(const nlohmann::json& finding) {
   return finding["path"].get<std::string>() + ":" + std::to_string(finding["line"].get<int>()) +
          ":" + std::to_string(finding["column"].get<int>()) + ": " +
-         finding["code"].get<std::string>() + " - " + finding["message"].get<std::string>() +
-         " [" + finding["severity"].get<std::string>() + "]\n  recommendation: " +
-         finding["recommendation"].get<std::string>() + "\n";
+         finding["code"].get<std::string>() + " - " + finding["message"].get<std::string>() + " [" +
+         finding["severity"].get<std::string>() +
+         "]\n  recommendation: " + finding["recommendation"].get<std::string>() + "\n";
 }
 
 TEST(StandardLibrary, WholeRunIsCompleteRepeatableAndConsistent) {
@@ -105,7 +111,8 @@ std::string records_summary(const ProjectRecords& records, const FileFacts& fact
     for (const std::string& base : record.bases) summary += " " + base;
     summary += "\n";
   }
-  for (const ImportAlias& alias : records.aliases) summary += alias.name + " as " + alias.alias + "\n";
+  for (const ImportAlias& alias : records.aliases)
+    summary += alias.name + " as " + alias.alias + "\n";
   std::set<std::string> sorted(facts.widget_classes.begin(), facts.widget_classes.end());
   for (const auto& [name, type] : facts.return_types) sorted.insert(name + " -> " + type);
   for (const std::string& line : sorted) summary += line + "\n";

@@ -1,7 +1,7 @@
 // Suppression comments: which lines silence which codes.
-#include <gtest/gtest.h>
-
 #include "report/suppression.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvar {
 namespace {

@@ -19,13 +19,26 @@ std::string pytest_findings(const std::string& assertion) {
 
 TEST(PytestEquality, ReportsActualValueOnTheLeft) {
   const std::string reported[] = {
-      "assert result == 3",     "assert result==3",           "assert result == 'a', 'msg'",
-      "assert x == -1.5e3",     "assert x == .5",             "assert x == 7.",
-      "assert x == NaN",        "assert x == Infinity",       "assert x == +inf",
-      "assert x == 1E+5",       "assert x == [1]",            "assert x == {}",
-      "assert x == (1, 2)",     "assert x == True",           "assert x == None",
-      "assert x == False",      "assert f(a,b) == 1",         "assert _x.y == 2",
-      "assert f(a,\nb) == 1",   "assert s.startswith('==') == 1",
+      "assert result == 3",
+      "assert result==3",
+      "assert result == 'a', 'msg'",
+      "assert x == -1.5e3",
+      "assert x == .5",
+      "assert x == 7.",
+      "assert x == NaN",
+      "assert x == Infinity",
+      "assert x == +inf",
+      "assert x == 1E+5",
+      "assert x == [1]",
+      "assert x == {}",
+      "assert x == (1, 2)",
+      "assert x == True",
+      "assert x == None",
+      "assert x == False",
+      "assert f(a,b) == 1",
+      "assert _x.y == 2",
+      "assert f(a,\nb) == 1",
+      "assert s.startswith('==') == 1",
   };
   for (const std::string& assertion : reported) {
     EXPECT_EQ(pytest_findings(assertion),
@@ -36,14 +49,17 @@ TEST(PytestEquality, ReportsActualValueOnTheLeft) {
 
 TEST(PytestEquality, LeavesOtherShapesAlone) {
   const std::string silent[] = {
-      "assert 3 == result",      "assert result == 3, 'msg'", "assert x == 1_000",
-      "assert x == 0x10",        "assert x == 1j",            "assert x == true",
-      "assert x == .",           "assert x == 1e",            "assert x == e5",
-      "assert x == 1.2.3",       "assert x == --1",           "assert x == infinit",
-      "assert x == expected",    "assert f(a, b) == 1",       "assert not x == 1",
-      "assert (x == 1)",         "assert x is None",          "assert x != 1",
-      "assert x >= 1",           "assert a == b == 1",        "assert f('a==b') == 1",
-      "assert x",
+      "assert 3 == result",    "assert result == 3, 'msg'",
+      "assert x == 1_000",     "assert x == 0x10",
+      "assert x == 1j",        "assert x == true",
+      "assert x == .",         "assert x == 1e",
+      "assert x == e5",        "assert x == 1.2.3",
+      "assert x == --1",       "assert x == infinit",
+      "assert x == expected",  "assert f(a, b) == 1",
+      "assert not x == 1",     "assert (x == 1)",
+      "assert x is None",      "assert x != 1",
+      "assert x >= 1",         "assert a == b == 1",
+      "assert f('a==b') == 1", "assert x",
   };
   for (const std::string& assertion : silent) {
     EXPECT_EQ(pytest_findings(assertion), "") << assertion;
@@ -75,9 +91,12 @@ TEST(LoggingPlaceholder, ReportsUnquotedPlaceholders) {
 
 TEST(LoggingPlaceholder, QuotedOrOtherCallsStaySilent) {
   const std::string silent[] = {
-      "logging.info(\"x %d\", a)",       "log.info(\"x %s\", a)",
-      "logging.info(\"'%s'\", a)",       "logging.info('\"%r\"', a)",
-      "logging.info(\"'%s' %s\", a, b)", "print(\"x %s\" % a)",
+      "logging.info(\"x %d\", a)",
+      "log.info(\"x %s\", a)",
+      "logging.info(\"'%s'\", a)",
+      "logging.info('\"%r\"', a)",
+      "logging.info(\"'%s' %s\", a, b)",
+      "print(\"x %s\" % a)",
       // A placeholder that is the whole string is enclosed in the string's quotes.
       "logger.info(\"%s\", a)",
   };

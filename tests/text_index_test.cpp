@@ -1,10 +1,10 @@
 // Needle positions: the same answers as searching the text between two
 // offsets, for every pair of offsets.
+#include "source/text_index.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "source/text_index.h"
 
 namespace tolvar {
 namespace {
@@ -15,10 +15,9 @@ TEST(TextIndex, AnswersLikeSearchingTheRange) {
   for (const std::string needle : {"aa", "''", " | None", "logging.", "%s", "zz", "a"}) {
     for (std::size_t start = 0; start <= text.size() + 1; ++start) {
       for (std::size_t end = 0; end <= text.size() + 1; ++end) {
-        const std::string_view range =
-            start < text.size() && end > start
-                ? std::string_view(text).substr(start, end - start)
-                : std::string_view();
+        const std::string_view range = start < text.size() && end > start
+                                           ? std::string_view(text).substr(start, end - start)
+                                           : std::string_view();
         EXPECT_EQ(index.occurs_within(needle, start, end),
                   range.find(needle) != std::string_view::npos)
             << needle << " " << start << " " << end;

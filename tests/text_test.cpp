@@ -1,7 +1,7 @@
 // Text helpers: Unicode trimming, UTF-8 validation and lossy conversion.
-#include <gtest/gtest.h>
-
 #include "source/text.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvar {
 namespace {
@@ -23,8 +23,13 @@ TEST(Text, Utf8ValidationRejectsEveryMalformedShape) {
 }
 
 TEST(Text, LossyConversionReplacesMaximalInvalidSubparts) {
-  EXPECT_EQ(to_text_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(to_text_lossy("\xE2\x82" "x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(to_text_lossy("a\xFF"
+                          "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(to_text_lossy("\xE2\x82"
+                          "x"),
+            "\xEF\xBF\xBDx");
   EXPECT_EQ(to_text_lossy("\xF0\x9F\x98"), "\xEF\xBF\xBD");
   EXPECT_EQ(to_text_lossy("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(to_text_lossy("ok/\xC3\xA9.py"), "ok/\xC3\xA9.py");
@@ -37,7 +42,9 @@ TEST(Text, AsciiFoldingLeavesOtherBytes) {
 }
 
 TEST(Text, SplitWhiteSpaceUsesRunsOfUnicodeSpace) {
-  const auto words = split_white_space("  A \t as\xC2\xA0" "B  ");
+  const auto words = split_white_space(
+      "  A \t as\xC2\xA0"
+      "B  ");
   ASSERT_EQ(words.size(), 3u);
   EXPECT_EQ(words[0], "A");
   EXPECT_EQ(words[1], "as");

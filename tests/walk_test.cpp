@@ -26,9 +26,8 @@ TEST(RuleWalk, PathTextDecidesTestCode) {
     std::string path;
     bool reported;
   } cases[] = {
-      {"src/app.py", true},          {"src/Test_app.py", true},
-      {"src/latest/app.py", false},  {"tests/app.py", false},
-      {"contest.py", false},         {"src/\xfftest.py", false},
+      {"src/app.py", true},    {"src/Test_app.py", true}, {"src/latest/app.py", false},
+      {"tests/app.py", false}, {"contest.py", false},     {"src/\xfftest.py", false},
   };
   for (const auto& c : cases) {
     SnippetOptions options;
@@ -50,9 +49,15 @@ TEST(RuleWalk, SurvivesDeepNestingAndOddBytes) {
     return text + std::string(100000, ')') + "\n";
   }();
   const std::string odd_inputs[] = {
-      "",       "\xEF\xBB\xBF",          "# only a comment\n", "def (((:\n  ]]]\n",
-      std::string("a\0b = 1\n", 8),     "x = 1\r\ny = 2\r\n",  "x = 1\ry = 2\r",
-      deep_brackets, deep_calls,
+      "",
+      "\xEF\xBB\xBF",
+      "# only a comment\n",
+      "def (((:\n  ]]]\n",
+      std::string("a\0b = 1\n", 8),
+      "x = 1\r\ny = 2\r\n",
+      "x = 1\ry = 2\r",
+      deep_brackets,
+      deep_calls,
   };
   for (const std::string& input : odd_inputs) {
     EXPECT_EQ(findings_of("TOL-010", input), "");

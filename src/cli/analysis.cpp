@@ -11,9 +11,9 @@ namespace tolvar {
 namespace {
 
 // The rule walk and the module-order check over one parsed file.
-void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts,
-               const Config& config, bool strict, const NameSet& qt_model_classes,
-               FileAnalysis& analysis, bool defer_model_classes, Reach reach) {
+void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts, const Config& config,
+               bool strict, const NameSet& qt_model_classes, FileAnalysis& analysis,
+               bool defer_model_classes, Reach reach) {
   const std::string path_text = to_text_lossy(file.path);
   TextIndex text_index(file.text);
   LineSuppressions suppressions(file.text);
@@ -28,8 +28,7 @@ void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts,
       .return_types = facts.return_types,
       .widget_classes = facts.widget_classes,
       .qt_model_classes = qt_model_classes,
-      .pending_model_classes =
-          defer_model_classes ? &analysis.pending_model_classes : nullptr,
+      .pending_model_classes = defer_model_classes ? &analysis.pending_model_classes : nullptr,
   };
   walk_tree(root, ctx, reach);
   check_module_order(ctx, root);
@@ -50,8 +49,8 @@ namespace {
 // Parses the file, collects its facts (and the class and import records) and
 // runs the rules; `defer` leaves the Qt model subclass decisions pending.
 FileAnalysis analyse_once(const SourceFile& file, const Config& config, bool strict,
-                          ProjectRecords& records, const NameSet& qt_model_classes,
-                          bool defer, Reach reach) {
+                          ProjectRecords& records, const NameSet& qt_model_classes, bool defer,
+                          Reach reach) {
   FileAnalysis analysis;
   const auto tree = parse_source(file.text);
   if (!tree) return analysis;
@@ -69,23 +68,21 @@ FileAnalysis analyse_file_first(const SourceFile& file, const Config& config, bo
   return analyse_once(file, config, strict, records, not_closed_yet, true, Reach::Needed);
 }
 
-void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config,
-                 bool strict, const NameSet& qt_model_classes) {
-  finish_qt_model_subclasses(analysis.pending_model_classes, qt_model_classes,
-                             analysis.findings, to_text_lossy(file.path), file.text, config,
-                             strict);
+void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config, bool strict,
+                 const NameSet& qt_model_classes) {
+  finish_qt_model_subclasses(analysis.pending_model_classes, qt_model_classes, analysis.findings,
+                             to_text_lossy(file.path), file.text, config, strict);
   analysis.pending_model_classes.clear();
 }
 
-std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config,
-                                     bool strict, const ProjectFacts& project, Reach reach) {
+std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config, bool strict,
+                                     const ProjectFacts& project, Reach reach) {
   ProjectRecords unused;
   return analyse_once(file, config, strict, unused, project.qt_model_classes, false, reach)
       .findings;
 }
 
-int exit_status(const std::vector<Diagnostic>& findings, bool strict,
-                bool warnings_as_errors) {
+int exit_status(const std::vector<Diagnostic>& findings, bool strict, bool warnings_as_errors) {
   const bool any_error = std::any_of(findings.begin(), findings.end(), [](const Diagnostic& d) {
     return d.severity == Severity::Error;
   });

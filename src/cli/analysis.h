@@ -31,17 +31,15 @@ void collect_records(const std::vector<SourceFile>& files, ProjectRecords& recor
 
 // Finishes the deferred checks with the closed Qt model classes; their
 // findings join the file's list after the others.
-void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config,
-                 bool strict, const NameSet& qt_model_classes);
+void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config, bool strict,
+                 const NameSet& qt_model_classes);
 
 // The whole analysis of one file when the project's Qt model classes are
 // already known (tests and the fuzzer use it; they compare both reaches).
-std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config,
-                                     bool strict, const ProjectFacts& project,
-                                     Reach reach = Reach::Needed);
+std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config, bool strict,
+                                     const ProjectFacts& project, Reach reach = Reach::Needed);
 
 // The exit status that the ordered findings give.
-int exit_status(const std::vector<Diagnostic>& findings, bool strict,
-                bool warnings_as_errors);
+int exit_status(const std::vector<Diagnostic>& findings, bool strict, bool warnings_as_errors);
 
 }  // namespace tolvar

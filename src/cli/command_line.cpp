@@ -16,8 +16,7 @@ std::variant<Cli, EarlyExit> parse_command_line(int argc, const char* const* arg
       ->expected(1, -1);
   app.add_flag("--strict", cli.strict, "Enable every rule and treat warnings as errors")
       ->disable_flag_override();
-  app.add_flag("--json", cli.json, "Emit machine-readable diagnostics")
-      ->disable_flag_override();
+  app.add_flag("--json", cli.json, "Emit machine-readable diagnostics")->disable_flag_override();
   app.add_flag("--include-header", cli.include_header,
                "Prepend guidance for reading and suppressing diagnostics")
       ->disable_flag_override();

@@ -1,10 +1,10 @@
 #include "config/config.h"
 
 #include <sys/stat.h>
+#include <toml++/toml.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <toml++/toml.h>
 
 #include "source/file_io.h"
 #include "source/text.h"
@@ -118,13 +118,13 @@ std::optional<Config> parse_config_text(std::string_view text) {
     return std::nullopt;
   }
   Config config;
-  const bool well_typed = read_bool(document, "warnings_as_errors", config.warnings_as_errors) &&
-                          read_rules(document, config.rules) &&
-                          read_string(document, "docstring_convention",
-                                      config.docstring_convention) &&
-                          read_bool(document, "tol002_skip_private_definitions",
-                                    config.tol002_skip_private_definitions) &&
-                          read_string_list(document, "import_paths", config.import_paths);
+  const bool well_typed =
+      read_bool(document, "warnings_as_errors", config.warnings_as_errors) &&
+      read_rules(document, config.rules) &&
+      read_string(document, "docstring_convention", config.docstring_convention) &&
+      read_bool(document, "tol002_skip_private_definitions",
+                config.tol002_skip_private_definitions) &&
+      read_string_list(document, "import_paths", config.import_paths);
   if (!well_typed) return std::nullopt;
   return config;
 }

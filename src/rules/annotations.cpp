@@ -14,7 +14,6 @@ std::string_view before_first(std::string_view text, char separator) {
   return text.substr(0, text.find(separator));
 }
 
-
 }  // namespace
 
 void check_redundant_annotation(const RuleContext& ctx, TSNode assignment) {
@@ -40,7 +39,8 @@ void check_redundant_annotation(const RuleContext& ctx, TSNode assignment) {
 void check_none_polymorphism(const RuleContext& ctx, TSNode if_statement) {
   // If statements nest, and a function holds many of them: their texts are
   // never searched, the file's needle positions answer instead.
-  if (!node_holds(ctx, if_statement, " is None") && !node_holds(ctx, if_statement, " is not None")) {
+  if (!node_holds(ctx, if_statement, " is None") &&
+      !node_holds(ctx, if_statement, " is not None")) {
     return;
   }
   const auto function = nearest_ancestor_of_kind(ctx, {NodeKind::FunctionDefinition});

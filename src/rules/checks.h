@@ -46,9 +46,9 @@ void check_function_widgets(const RuleContext& ctx, TSNode function);
 // Decides the Qt model subclass checks that were deferred until the project's
 // Qt model classes were closed.
 void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
-                                const NameSet& qt_model_classes,
-                                std::vector<Diagnostic>& findings, std::string_view path,
-                                std::string_view source, const Config& config, bool strict);
+                                const NameSet& qt_model_classes, std::vector<Diagnostic>& findings,
+                                std::string_view path, std::string_view source,
+                                const Config& config, bool strict);
 
 // Ancestor queries over ctx.ancestors (root first, nearest last).
 std::optional<TSNode> nearest_ancestor_of_kind(const RuleContext& ctx,

@@ -21,9 +21,9 @@ void emit_diagnostic(std::vector<Diagnostic>& findings, std::string_view path,
 }
 
 void emit_diagnostic_at(std::vector<Diagnostic>& findings, std::string_view path,
-                        LineSuppressions& suppressions, std::uint32_t start_byte,
-                        TSPoint start, std::string_view code, std::string_view message,
-                        const Config& config, bool strict) {
+                        LineSuppressions& suppressions, std::uint32_t start_byte, TSPoint start,
+                        std::string_view code, std::string_view message, const Config& config,
+                        bool strict) {
   if (!strict && rule_switched_off(config, code)) return;
   if (suppressions.silence(start_byte, start.column, code)) return;
   const RuleInfo& rule = lookup_rule(code);

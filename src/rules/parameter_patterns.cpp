@@ -77,8 +77,7 @@ Pattern compile(std::string_view text, std::uint32_t options = 0) {
   int error = 0;
   PCRE2_SIZE error_offset = 0;
   Pattern pattern(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                PCRE2_UTF | PCRE2_UCP | options, &error, &error_offset,
-                                nullptr));
+                                PCRE2_UTF | PCRE2_UCP | options, &error, &error_offset, nullptr));
   if (pattern) pcre2_jit_compile(pattern.get(), PCRE2_JIT_COMPLETE);
   return pattern;
 }
@@ -121,17 +120,13 @@ struct Subject {
 
   Outcome match(const pcre2_code* pattern, std::size_t offset) {
     if (!data) return Outcome::Failed;
-    const int rc = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(text.data()),
-                               text.size(), offset, PCRE2_NO_UTF_CHECK, data.get(), nullptr);
+    const int rc = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                               offset, PCRE2_NO_UTF_CHECK, data.get(), nullptr);
     if (rc > 0) return Outcome::Hit;
     return rc == PCRE2_ERROR_NOMATCH ? Outcome::Miss : Outcome::Failed;
   }
-  std::size_t start(int group) const {
-    return pcre2_get_ovector_pointer(data.get())[2 * group];
-  }
-  std::size_t end(int group) const {
-    return pcre2_get_ovector_pointer(data.get())[2 * group + 1];
-  }
+  std::size_t start(int group) const { return pcre2_get_ovector_pointer(data.get())[2 * group]; }
+  std::size_t end(int group) const { return pcre2_get_ovector_pointer(data.get())[2 * group + 1]; }
   std::string_view group_text(int group) const {
     return text.substr(start(group), end(group) - start(group));
   }
@@ -152,8 +147,7 @@ bool for_each_match(Subject& subject, const pcre2_code* pattern, Visit&& visit) 
 bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
 bool is_ascii_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // \b at `position`. The only ASCII word characters are [A-Za-z0-9_], so
@@ -266,13 +260,11 @@ const std::vector<std::size_t>& line_feeds_of(BodyAnalysis& analysis) {
   return *analysis.line_feeds;
 }
 
-Found search_first_call_on_line(BodyAnalysis& analysis, std::size_t line,
-                                std::size_t line_end) {
+Found search_first_call_on_line(BodyAnalysis& analysis, std::size_t line, std::size_t line_end) {
   Subject& body = analysis.body;
   // A prefix may start at the word before the white space that ends here.
   const std::size_t from = run_start_before(
-      body, patterns().word_char.get(),
-      run_start_before(body, patterns().space_char.get(), line));
+      body, patterns().word_char.get(), run_start_before(body, patterns().space_char.get(), line));
   Subject& cut = analysis.cut_body;
   cut.text = body.text.substr(0, line_end);
   const Outcome outcome = cut.match(patterns().call.get(), from);
@@ -371,9 +363,9 @@ Found argument_callee(BodyAnalysis& analysis, const std::vector<std::size_t>& ca
 Found assignment_target_at(Subject& body, std::size_t q) {
   const std::size_t spaces = run_start_before(body, patterns().space_char.get(), q);
   if (spaces == 0 || body.text[spaces - 1] != '=') return {Outcome::Miss, {}};
-  const std::size_t target = run_start_before(
-      body, patterns().word_char.get(),
-      run_start_before(body, patterns().space_char.get(), spaces - 1));
+  const std::size_t target =
+      run_start_before(body, patterns().word_char.get(),
+                       run_start_before(body, patterns().space_char.get(), spaces - 1));
   const Outcome outcome = body.match(patterns().assignment.get(), target);
   if (outcome != Outcome::Hit) return {outcome, {}};
   return {Outcome::Hit, body.group_text(1)};
@@ -415,8 +407,8 @@ std::optional<FlaggedParameter> examine(BodyAnalysis& analysis, std::string_view
   const std::vector<std::size_t> candidates = candidates_of(analysis, name, runs);
   Subject& body = analysis.body;
   const std::size_t length = name.size();
-  const auto method_calls = count_up_to_two(
-      candidates, [&](std::size_t q) { return method_call_at(body, q, length); });
+  const auto method_calls =
+      count_up_to_two(candidates, [&](std::size_t q) { return method_call_at(body, q, length); });
   if (method_calls != 1) return std::nullopt;
   const auto uses =
       count_up_to_two(candidates, [&](std::size_t q) { return use_at(body, q, length); });

@@ -57,10 +57,9 @@ void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
   if (forwards_parent(ctx, class_definition)) return;
   const auto bases = base_names(node_text(*superclasses, ctx.source));
   if (ctx.pending_model_classes != nullptr) {
-    ctx.pending_model_classes->push_back(
-        PendingModelClass{{bases.begin(), bases.end()},
-                          ts_node_start_byte(class_definition),
-                          ts_node_start_point(class_definition)});
+    ctx.pending_model_classes->push_back(PendingModelClass{{bases.begin(), bases.end()},
+                                                           ts_node_start_byte(class_definition),
+                                                           ts_node_start_point(class_definition)});
     return;
   }
   if (!any_qt_model_base(bases, ctx.qt_model_classes)) return;
@@ -68,14 +67,14 @@ void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
 }
 
 void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
-                                const NameSet& qt_model_classes,
-                                std::vector<Diagnostic>& findings, std::string_view path,
-                                std::string_view source, const Config& config, bool strict) {
+                                const NameSet& qt_model_classes, std::vector<Diagnostic>& findings,
+                                std::string_view path, std::string_view source,
+                                const Config& config, bool strict) {
   LineSuppressions suppressions(source);
   for (const PendingModelClass& model : pending) {
     if (!any_qt_model_base(model.bases, qt_model_classes)) continue;
-    emit_diagnostic_at(findings, path, suppressions, model.start_byte, model.start, kModelParentCode,
-                       kSubclassMessage, config, strict);
+    emit_diagnostic_at(findings, path, suppressions, model.start_byte, model.start,
+                       kModelParentCode, kSubclassMessage, config, strict);
   }
 }
 

@@ -29,8 +29,7 @@ std::string_view strip_self_prefixes(std::string_view name) {
   return name;
 }
 
-constexpr std::string_view kWidgetConstructors[] = {"Widget(", "Button(", "Label(",
-                                                     "ComboBox("};
+constexpr std::string_view kWidgetConstructors[] = {"Widget(", "Button(", "Label(", "ComboBox("};
 
 bool builds_widget(std::string_view value) {
   return std::any_of(std::begin(kWidgetConstructors), std::end(kWidgetConstructors),

@@ -56,9 +56,9 @@ void emit_diagnostic(std::vector<Diagnostic>& findings, std::string_view path,
 // The same for a finding known only by its start, for checks that are
 // finished after the node's tree is gone.
 void emit_diagnostic_at(std::vector<Diagnostic>& findings, std::string_view path,
-                        LineSuppressions& suppressions, std::uint32_t start_byte,
-                        TSPoint start, std::string_view code, std::string_view message,
-                        const Config& config, bool strict);
+                        LineSuppressions& suppressions, std::uint32_t start_byte, TSPoint start,
+                        std::string_view code, std::string_view message, const Config& config,
+                        bool strict);
 
 inline void emit(const RuleContext& ctx, TSNode node, std::string_view code,
                  std::string_view message) {

@@ -7,8 +7,7 @@ namespace tolvar {
 
 const std::array<RuleInfo, 14> RULE_TABLE = {{
     {"TOL-001", "predicate-in-function",
-     "Move the predicate to the caller so this function always performs work.",
-     Severity::Warning},
+     "Move the predicate to the caller so this function always performs work.", Severity::Warning},
     {"TOL-002", "loft-from-caller",
      "Pass the queried value instead of the complex object when the object is not "
      "otherwise used.",
@@ -25,14 +24,11 @@ const std::array<RuleInfo, 14> RULE_TABLE = {{
      "provides its return type.",
      Severity::Error},
     {"TOL-006", "pytest-expected-left",
-     "Put the expected value on the left side of a pytest equality assertion.",
-     Severity::Warning},
+     "Put the expected value on the left side of a pytest equality assertion.", Severity::Warning},
     {"TOL-007", "logging-dynamic-quote",
-     "Wrap a logging placeholder in quotes, for example `message \"%s\"`.",
-     Severity::Warning},
+     "Wrap a logging placeholder in quotes, for example `message \"%s\"`.", Severity::Warning},
     {"TOL-008", "module-order",
-     "Keep module declarations ordered as globals, classes, then functions.",
-     Severity::Warning},
+     "Keep module declarations ordered as globals, classes, then functions.", Severity::Warning},
     {"TOL-009", "empty-string-return",
      "Return None for a not-found result and include None in the return annotation.",
      Severity::Error},
@@ -42,8 +38,7 @@ const std::array<RuleInfo, 14> RULE_TABLE = {{
      "Prefer a polymorphic truthiness check (`if value:`) for a Foo | None value.",
      Severity::Warning},
     {"TOL-012", "direct-raises-only",
-     "Document Raises only for exceptions raised directly by this function.",
-     Severity::Error},
+     "Document Raises only for exceptions raised directly by this function.", Severity::Error},
     {"TOL-013", "widget-tooltip",
      "Set a non-empty static tooltip, or add a comment explaining why no tooltip is "
      "appropriate.",

@@ -52,8 +52,7 @@ bool is_expected_value(std::string_view operand) {
   if (!operand.empty() && kLiteralOpeners.find(operand.front()) != std::string_view::npos) {
     return true;
   }
-  return reads_as_number(operand) || operand == "True" || operand == "None" ||
-         operand == "False";
+  return reads_as_number(operand) || operand == "True" || operand == "None" || operand == "False";
 }
 
 // A plain name or a call on one, written without spaces.

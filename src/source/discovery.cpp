@@ -88,8 +88,9 @@ std::vector<Entry> list_directory(const std::string& directory) {
     const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
     const EntryType type = own_type(dir.get(), *item);
-    const bool wanted = type == EntryType::Directory ? !is_skipped_directory(name)
-                        : type == EntryType::RegularFile && is_python_name(name);
+    const bool wanted = type == EntryType::Directory
+                            ? !is_skipped_directory(name)
+                            : type == EntryType::RegularFile && is_python_name(name);
     if (wanted) entries.push_back(Entry{std::string(name), type});
   }
   return entries;

@@ -13,7 +13,7 @@
 namespace tolvar {
 
 inline constexpr std::array<std::string_view, 11> SKIPPED_DIRECTORY_NAMES = {
-    "env",   ".git",  "venv",        "dist",        ".tox",         ".venv",
+    "env",   ".git",        "venv",        "dist",         ".tox",         ".venv",
     "build", "__pycache__", ".mypy_cache", "node_modules", ".pytest_cache"};
 
 // The paths found from one start, in walk order. Never fails, prints nothing.

@@ -97,13 +97,11 @@ std::vector<std::string_view> base_names(std::string_view superclasses_text) {
 }
 
 bool is_qt_model_base(std::string_view name, const NameSet& qt_model_classes) {
-  return std::find(QT_MODEL_BASES.begin(), QT_MODEL_BASES.end(), name) !=
-             QT_MODEL_BASES.end() ||
+  return std::find(QT_MODEL_BASES.begin(), QT_MODEL_BASES.end(), name) != QT_MODEL_BASES.end() ||
          qt_model_classes.find(name) != qt_model_classes.end();
 }
 
-void collect_classes_and_aliases(TSNode root, std::string_view source,
-                                 ProjectRecords& records) {
+void collect_classes_and_aliases(TSNode root, std::string_view source, ProjectRecords& records) {
   walk_statements(root, Reach::Needed, [&](TSNode node, NodeKind kind) {
     if (kind == NodeKind::ClassDefinition) {
       record_class(node, source, records);
@@ -134,8 +132,8 @@ NameSet close_qt_model_classes(const ProjectRecords& records) {
   }
 }
 
-FileFacts collect_facts_and_records(TSNode root, std::string_view source,
-                                    ProjectRecords& records, Reach reach) {
+FileFacts collect_facts_and_records(TSNode root, std::string_view source, ProjectRecords& records,
+                                    Reach reach) {
   FileFacts facts;
   walk_statements(root, reach, [&](TSNode node, NodeKind kind) {
     switch (kind) {

@@ -27,9 +27,8 @@ using NameSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 using ReturnTypes = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
 
 inline constexpr std::array<std::string_view, 7> QT_MODEL_BASES = {
-    "QAbstractItemModel",  "QAbstractListModel",  "QStandardItemModel",
-    "QAbstractTableModel", "QAbstractProxyModel", "QIdentityProxyModel",
-    "QSortFilterProxyModel"};
+    "QAbstractItemModel",  "QAbstractListModel",  "QStandardItemModel",   "QAbstractTableModel",
+    "QAbstractProxyModel", "QIdentityProxyModel", "QSortFilterProxyModel"};
 
 struct ClassRecord {
   std::string name;
@@ -60,14 +59,13 @@ std::vector<std::string_view> base_names(std::string_view superclasses_text);
 
 bool is_qt_model_base(std::string_view name, const NameSet& qt_model_classes);
 
-void collect_classes_and_aliases(TSNode root, std::string_view source,
-                                 ProjectRecords& records);
+void collect_classes_and_aliases(TSNode root, std::string_view source, ProjectRecords& records);
 
 NameSet close_qt_model_classes(const ProjectRecords& records);
 
 // One visit of an analysed file's tree: appends its class and import records
 // and returns its return types and widget classes.
-FileFacts collect_facts_and_records(TSNode root, std::string_view source,
-                                    ProjectRecords& records, Reach reach = Reach::Needed);
+FileFacts collect_facts_and_records(TSNode root, std::string_view source, ProjectRecords& records,
+                                    Reach reach = Reach::Needed);
 
 }  // namespace tolvar

@@ -50,8 +50,8 @@ std::optional<SyntaxTree> parse_source(std::string_view text) {
 }
 
 std::optional<TSNode> field_child(TSNode node, std::string_view field) {
-  const TSNode child = ts_node_child_by_field_name(
-      node, field.data(), static_cast<std::uint32_t>(field.size()));
+  const TSNode child =
+      ts_node_child_by_field_name(node, field.data(), static_cast<std::uint32_t>(field.size()));
   if (ts_node_is_null(child)) return std::nullopt;
   return child;
 }

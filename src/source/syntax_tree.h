@@ -27,15 +27,11 @@ struct SyntaxTree {
 // Parses Python text; nothing when tree-sitter returns no tree.
 std::optional<SyntaxTree> parse_source(std::string_view text);
 
-inline TSNode root_node(const SyntaxTree& tree) {
-  return ts_tree_root_node(tree.tree.get());
-}
+inline TSNode root_node(const SyntaxTree& tree) { return ts_tree_root_node(tree.tree.get()); }
 
 inline std::string_view node_kind(TSNode node) { return ts_node_type(node); }
 
-inline bool is_kind(TSNode node, std::string_view kind) {
-  return node_kind(node) == kind;
-}
+inline bool is_kind(TSNode node, std::string_view kind) { return node_kind(node) == kind; }
 
 inline std::string_view node_text(TSNode node, std::string_view source) {
   const std::uint32_t start = ts_node_start_byte(node);

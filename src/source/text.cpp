@@ -14,11 +14,8 @@ struct Decoded {
 // Decodes the UTF-8 character at `pos`. When the bytes there are not a valid
 // sequence, returns nothing and sets `subpart` to the length of the maximal
 // invalid subpart, which a lossy conversion replaces with one U+FFFD.
-std::optional<Decoded> decode_at(std::string_view bytes, std::size_t pos,
-                                 std::size_t* subpart) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<unsigned char>(bytes[pos + i]);
-  };
+std::optional<Decoded> decode_at(std::string_view bytes, std::size_t pos, std::size_t* subpart) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
   const std::size_t left = bytes.size() - pos;
   const unsigned char lead = byte(0);
   *subpart = 1;
@@ -56,9 +53,9 @@ std::optional<Decoded> decode_at(std::string_view bytes, std::size_t pos,
 }
 
 bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 ||
-         c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // Start of the UTF-8 character that ends at `end` (exclusive); text is valid.
@@ -89,8 +86,7 @@ std::string_view trim_end(std::string_view text) {
     const std::size_t start = previous_char_start(text, end);
     std::size_t subpart = 0;
     const auto decoded = decode_at(text, start, &subpart);
-    if (!decoded || decoded->length != end - start ||
-        !is_white_space(decoded->code_point)) {
+    if (!decoded || decoded->length != end - start || !is_white_space(decoded->code_point)) {
       break;
     }
     end = start;

@@ -16,7 +16,8 @@ const std::vector<std::uint32_t>& TextIndex::positions_of(std::string_view needl
   const char* const begin = text_.data();
   const char* const end = begin + text_.size();
   for (const char* at = begin; !needle.empty() && at < end;) {
-    const void* found = ::memmem(at, static_cast<std::size_t>(end - at), needle.data(), needle.size());
+    const void* found =
+        ::memmem(at, static_cast<std::size_t>(end - at), needle.data(), needle.size());
     if (found == nullptr) break;
     const char* hit = static_cast<const char*>(found);
     positions.push_back(static_cast<std::uint32_t>(hit - begin));
@@ -26,8 +27,7 @@ const std::vector<std::uint32_t>& TextIndex::positions_of(std::string_view needl
 }
 
 std::span<const std::uint32_t> TextIndex::positions_within(std::string_view needle,
-                                                           std::size_t start,
-                                                           std::size_t end) {
+                                                           std::size_t start, std::size_t end) {
   const std::vector<std::uint32_t>& positions = positions_of(needle);
   end = std::min(end, text_.size());
   if (needle.empty() || end < start || end - start < needle.size()) return {};
@@ -37,11 +37,10 @@ std::span<const std::uint32_t> TextIndex::positions_within(std::string_view need
   return {first, past};
 }
 
-bool TextIndex::occurs_before(std::string_view before, std::string_view needle,
-                              std::size_t start, std::size_t end) {
+bool TextIndex::occurs_before(std::string_view before, std::string_view needle, std::size_t start,
+                              std::size_t end) {
   const std::size_t length = before.size();
-  auto [entry, fresh] =
-      preceding_.try_emplace(Preceding{std::string(needle), start, end, length});
+  auto [entry, fresh] = preceding_.try_emplace(Preceding{std::string(needle), start, end, length});
   if (fresh) {
     for (const std::uint32_t at : positions_within(needle, start, end)) {
       if (at - start >= length) entry->second.insert(text_.substr(at - length, length));

@@ -6,8 +6,7 @@
 
 namespace tolvar::testing {
 
-std::vector<Diagnostic> analyse_snippet(std::string_view source,
-                                        const SnippetOptions& options) {
+std::vector<Diagnostic> analyse_snippet(std::string_view source, const SnippetOptions& options) {
   const SourceFile file{options.path, std::string(source)};
   const ProjectFacts project{options.qt_model_classes};
   std::vector<Diagnostic> findings = analyse_file(file, options.config, options.strict, project);
