@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "cli/analysis.h"
+#include "report/order.h"
 #include "report/report.h"
-#include "rules/rule_context.h"
+#include "rules/emission.h"
 #include "source/text.h"
 
 namespace {
@@ -65,25 +66,25 @@ struct Outcome {
   std::string json;
 };
 
-Outcome analyse(const SourceFile& file, const Config& config, bool strict, bool include_header) {
+Outcome analyse(const SourceFile& file, const AnalysisSettings& settings, ReportForm text_form) {
   // The run's design: one parse, the subclass decisions finished after the
   // Qt model classes are closed.
   ProjectRecords records;
-  FileAnalysis analysis = analyse_file_first(file, config, strict, records);
+  FileAnalysis analysis = analyse_file_first(file, settings, records);
   const ProjectFacts project{close_qt_model_classes(records)};
-  finish_file(analysis, file, config, strict, project.qt_model_classes);
+  finish_file(analysis, file, settings, project.qt_model_classes);
   Outcome outcome;
   outcome.findings = std::move(analysis.findings);
   sort_diagnostics(outcome.findings);
   // The same findings must come from a walk that knows the classes upfront
   // and visits every node.
-  std::vector<Diagnostic> upfront = analyse_file(file, config, strict, project, Reach::EveryNode);
+  std::vector<Diagnostic> upfront = analyse_file(file, settings, project, Reach::EveryNode);
   sort_diagnostics(upfront);
-  if (render_json(upfront) != render_json(outcome.findings)) {
+  outcome.text = render_report(outcome.findings, text_form);
+  outcome.json = render_report(outcome.findings, ReportForm::Json);
+  if (render_report(upfront, ReportForm::Json) != outcome.json) {
     broken("deferred and passing over expressions = upfront over every node");
   }
-  outcome.text = render_text(outcome.findings, include_header);
-  outcome.json = render_json(outcome.findings);
   return outcome;
 }
 
@@ -99,13 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SourceFile file{path, text};
   const Config config = config_from(switches);
   const bool strict = (switches & 16) != 0;
-
-  const bool include_header = (switches & 32) != 0;
-  const Outcome first = analyse(file, config, strict, include_header);
+  const EnabledRules enabled = strict ? every_rule() : rules_enabled_by(config);
+  const AnalysisSettings settings{config, enabled};
+  const ReportForm text_form = (switches & 32) != 0 ? ReportForm::TextWithHeader : ReportForm::Text;
+  const Outcome first = analyse(file, settings, text_form);
   check_positions(first.findings, text);
 
-  const auto parsed = nlohmann::json::parse(first.json, nullptr, false);
+  const auto parsed = nlohmann::ordered_json::parse(first.json, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_array()) broken("JSON report is a JSON array");
+  // The streamed report is what a JSON document of it would dump.
+  if (parsed.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n" !=
+      first.json) {
+    broken("streamed JSON = the dump of its document");
+  }
   if (parsed.size() != first.findings.size()) broken("one JSON object per finding");
   std::size_t entries = 0;
   for (std::size_t at = first.text.find(": TOL-"); at != std::string::npos;
@@ -114,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (entries != first.findings.size()) broken("one text entry per finding");
 
-  const Outcome second = analyse(file, config, strict, include_header);
+  const Outcome second = analyse(file, settings, text_form);
   if (second.text != first.text || second.json != first.json) broken("same input, same output");
   return 0;
 }

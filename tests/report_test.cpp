@@ -3,36 +3,51 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/analysis.h"
-#include "rules/rule_context.h"
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "report/exit_status.h"
+#include "report/json_text.h"
+#include "report/order.h"
 
 namespace tolvar {
 namespace {
 
-Diagnostic finding(std::string path, std::uint64_t line, std::uint64_t column, std::string code,
-                   std::string message = "m") {
-  const RuleInfo& rule = lookup_rule(code);
-  return Diagnostic{std::move(path),
-                    line,
-                    column,
-                    std::move(code),
-                    std::string(rule.name),
-                    rule.severity,
-                    std::move(message),
-                    std::string(rule.recommendation)};
+Rule rule_of(std::string_view code) {
+  for (const RuleInfo& row : RULE_TABLE) {
+    if (row.code == code) return row.rule;
+  }
+  ADD_FAILURE() << "no rule " << code;
+  return Rule::PredicateInFunction;
 }
 
-TEST(Report, HeaderIsTheFixedGuidance) {
-  EXPECT_EQ(GUIDANCE_HEADER.size(), 259u);
-  EXPECT_EQ(render_text({}, true), GUIDANCE_HEADER);
-  EXPECT_EQ(render_text({}, false), "");
-  EXPECT_EQ(render_report({}, true, true), "[]\n");
+Diagnostic finding(std::string path, std::uint32_t line, std::uint32_t column,
+                   std::string_view code, std::string message = "m") {
+  return Diagnostic{std::make_shared<const std::string>(std::move(path)), line, column,
+                    rule_of(code), Message(std::move(message))};
+}
+
+std::string render_text(const std::vector<Diagnostic>& findings) {
+  return render_report(findings, ReportForm::Text);
+}
+
+std::string render_json(const std::vector<Diagnostic>& findings) {
+  return render_report(findings, ReportForm::Json);
+}
+
+TEST(Report, HeaderIsTheFixedGuidanceBeforeTextOnly) {
+  EXPECT_EQ(render_report({}, ReportForm::TextWithHeader), GUIDANCE_HEADER);
+  EXPECT_EQ(render_report({finding("a.py", 1, 1, "TOL-001")}, ReportForm::TextWithHeader)
+                .substr(0, GUIDANCE_HEADER.size()),
+            GUIDANCE_HEADER);
+  EXPECT_EQ(render_text({}), "");
+  EXPECT_EQ(render_json({}), "[]\n");
 }
 
 TEST(Report, TextFormIsTwoLinesPerFinding) {
   const std::vector<Diagnostic> findings = {finding("a.py", 3, 5, "TOL-001", "msg \"q\""),
                                             finding("b\tc.py", 10, 1, "TOL-010")};
-  EXPECT_EQ(render_text(findings, false),
+  EXPECT_EQ(render_text(findings),
             "a.py:3:5: TOL-001 - msg \"q\" [warning]\n"
             "  recommendation: Move the predicate to the caller so this function always "
             "performs work.\n"
@@ -70,8 +85,9 @@ TEST(Report, SortIsStableByPathBytesLineColumnCode) {
   sort_diagnostics(findings);
   std::string order;
   for (const Diagnostic& d : findings) {
-    order += d.path + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.code +
-             " " + d.message + "\n";
+    order.append(d.path_text()).append(":" + std::to_string(d.line) + ":");
+    order.append(std::to_string(d.column) + " ").append(d.code()).append(" ");
+    order.append(d.message.text()).append("\n");
   }
   EXPECT_EQ(order,
             "a.p:5:1 TOL-001 m\n"
@@ -88,27 +104,60 @@ TEST(Report, ExitStatusFollowsSeverityAndStrictness) {
   const std::vector<Diagnostic> warnings = {finding("a.py", 1, 1, "TOL-001")};
   const std::vector<Diagnostic> mixed = {finding("a.py", 1, 1, "TOL-001"),
                                          finding("a.py", 1, 1, "TOL-010")};
-  EXPECT_EQ(exit_status({}, true, true), 0);
-  EXPECT_EQ(exit_status(warnings, false, false), 0);
-  EXPECT_EQ(exit_status(warnings, true, false), 1);
-  EXPECT_EQ(exit_status(warnings, false, true), 1);
-  EXPECT_EQ(exit_status(mixed, false, false), 2);
-  EXPECT_EQ(exit_status(mixed, true, true), 2);
+  EXPECT_EQ(exit_status({}, WarningsFail::Yes), 0);
+  EXPECT_EQ(exit_status(warnings, WarningsFail::No), 0);
+  EXPECT_EQ(exit_status(warnings, WarningsFail::Yes), 1);
+  EXPECT_EQ(exit_status(mixed, WarningsFail::No), 2);
+  EXPECT_EQ(exit_status(mixed, WarningsFail::Yes), 2);
 }
 
-TEST(RuleTable, HoldsFourteenRulesSixOfThemErrors) {
-  int errors = 0;
+TEST(RuleTable, CodesCountUpFromOneInTableOrder) {
   for (std::size_t i = 0; i < RULE_TABLE.size(); ++i) {
-    const RuleInfo& rule = RULE_TABLE[i];
-    EXPECT_EQ(rule.code, "TOL-0" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1));
-    EXPECT_EQ(&lookup_rule(rule.code), &rule);
-    if (rule.severity == Severity::Error) ++errors;
+    EXPECT_EQ(RULE_TABLE[i].code, "TOL-0" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1));
   }
-  EXPECT_EQ(errors, 6);
 }
 
-TEST(RuleTableDeathTest, UnknownCodeIsAnInternalError) {
-  EXPECT_DEATH(lookup_rule("TOL-999"), "registered rule");
+// Streaming escapes each text itself; it must write what a JSON document
+// dump always wrote, for every byte that can reach it.
+TEST(Report, JsonStringsMatchTheDocumentDump) {
+  std::vector<std::string> texts = {"", "plain", "\xC3\xA9\xF0\x9F\x98\x80 \xE2\x80\xA8", "a\"b\\c/"};
+  std::string every_ascii_byte;
+  for (int byte = 0; byte < 0x80; ++byte) every_ascii_byte.push_back(static_cast<char>(byte));
+  texts.push_back(every_ascii_byte);
+  for (const std::string& text : texts) {
+    std::string streamed;
+    Output out(streamed);
+    write_json_string(text, out);
+    EXPECT_EQ(streamed, nlohmann::json(text).dump()) << text;
+  }
+}
+
+// A report far larger than the output buffer reaches a file whole and in
+// order.
+TEST(Report, StreamsAReportLargerThanTheBufferToADescriptor) {
+  std::vector<Diagnostic> findings;
+  for (std::uint32_t line = 1; line <= 5000; ++line) {
+    findings.push_back(finding("pkg/module.py", line, 1, "TOL-010", std::string(line % 97, 'x')));
+  }
+  for (const ReportForm form : {ReportForm::Text, ReportForm::Json}) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    Output out(fileno(file));
+    write_report(findings, form, out);
+    ASSERT_TRUE(out.flush());
+    std::string written(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(written.data(), 1, written.size(), file), written.size());
+    std::fclose(file);
+    EXPECT_GT(written.size(), std::size_t{1} << 17);
+    EXPECT_EQ(written, render_report(findings, form));
+  }
+}
+
+TEST(Report, AFailedWriteIsReported) {
+  Output out(-1);
+  out.append("x");
+  EXPECT_FALSE(out.flush());
 }
 
 }  // namespace

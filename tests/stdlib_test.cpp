@@ -130,9 +130,11 @@ TEST(StandardLibrary, PassingOverExpressionsChangesNothing) {
   Config config;
   config.docstring_convention = "mkdocs";
   const ProjectFacts project{{"QAbstractItemModel"}};
+  const EnabledRules enabled = rules_enabled_by(config);
+  const AnalysisSettings settings{config, enabled};
   for (const SourceFile& file : read_source_files(files, ReadFailures::Ignore)) {
-    EXPECT_EQ(summarize(analyse_file(file, config, false, project, Reach::Needed)),
-              summarize(analyse_file(file, config, false, project, Reach::EveryNode)))
+    EXPECT_EQ(summarize(analyse_file(file, settings, project, Reach::Needed)),
+              summarize(analyse_file(file, settings, project, Reach::EveryNode)))
         << file.path;
     const auto tree = parse_source(file.text);
     if (!tree) continue;

@@ -1,5 +1,5 @@
 // Suppression comments: which lines silence which codes.
-#include "report/suppression.h"
+#include "rules/suppression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,29 +1,39 @@
 // The passes over the parsed files. Each analysed file is parsed once: its
-// class and import records, its facts, the rule walk and the module-order
-// check all use that one tree; the Qt model subclass checks wait for the
+// class and import records, its facts, the rule walk and the file checks
+// all use that one tree; the Qt model subclass checks wait for the
 // project's Qt model classes and are finished after the last file.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
+#include "rules/diagnostic.h"
+#include "rules/emission.h"
 #include "rules/rule_context.h"
-#include "rules/rule_table.h"
 #include "source/node_kinds.h"
 #include "source/project_facts.h"
 #include "source/source_file.h"
 
 namespace tolvar {
 
+// What every file of a run is analysed with.
+struct AnalysisSettings {
+  const Config& config;
+  const EnabledRules& enabled;
+};
+
 // One analysed file after its single parse.
 struct FileAnalysis {
-  std::vector<Diagnostic> findings;  // in emission order
+  std::shared_ptr<const std::string> path;  // the path as text, shared by the findings
+  std::vector<Diagnostic> findings;         // in emission order
   std::vector<PendingModelClass> pending_model_classes;
 };
 
 // Parses the file once, appends its class and import records, and runs every
-// rule except the deferred Qt model subclass decisions.
-FileAnalysis analyse_file_first(const SourceFile& file, const Config& config, bool strict,
+// check except the deferred Qt model subclass decisions.
+FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records);
 
 // Appends the class and import records of files that only feed the facts.
@@ -31,15 +41,12 @@ void collect_records(const std::vector<SourceFile>& files, ProjectRecords& recor
 
 // Finishes the deferred checks with the closed Qt model classes; their
 // findings join the file's list after the others.
-void finish_file(FileAnalysis& analysis, const SourceFile& file, const Config& config, bool strict,
-                 const NameSet& qt_model_classes);
+void finish_file(FileAnalysis& analysis, const SourceFile& file,
+                 const AnalysisSettings& settings, const NameSet& qt_model_classes);
 
 // The whole analysis of one file when the project's Qt model classes are
 // already known (tests and the fuzzer use it; they compare both reaches).
-std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& config, bool strict,
+std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
                                      const ProjectFacts& project, Reach reach = Reach::Needed);
-
-// The exit status that the ordered findings give.
-int exit_status(const std::vector<Diagnostic>& findings, bool strict, bool warnings_as_errors);
 
 }  // namespace tolvar

@@ -1,12 +1,15 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <string>
+
+#include "version.h"
 
 namespace tolvar {
 
 std::variant<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv) {
   CLI::App app{"Opinionated Python static analysis", "tolvar"};
-  app.set_version_flag("--version", "tolvar 0.4.0");
+  app.set_version_flag("--version", "tolvar " + std::string(VERSION));
 
   Cli cli;
   cli.paths = {"."};

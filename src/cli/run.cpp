@@ -8,8 +8,10 @@
 #include "cli/analysis.h"
 #include "cli/command_line.h"
 #include "config/config.h"
+#include "report/exit_status.h"
+#include "report/order.h"
 #include "report/report.h"
-#include "rules/rule_context.h"
+#include "rules/emission.h"
 #include "source/discovery.h"
 
 namespace tolvar {
@@ -25,6 +27,35 @@ std::vector<SourceFile> discover(const std::vector<std::string>& starts, ReadFai
   return read_source_files(paths, failures);
 }
 
+// One parse per analysed file: the records for the project facts and every
+// check but the Qt model subclass decisions, which wait for the closure over
+// all project files (the analysed files, then the extra files).
+std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed,
+                                        const std::vector<SourceFile>& extra,
+                                        const AnalysisSettings& settings) {
+  ProjectRecords records;
+  std::vector<FileAnalysis> analyses;
+  analyses.reserve(analysed.size());
+  for (const SourceFile& file : analysed) {
+    analyses.push_back(analyse_file_first(file, settings, records));
+  }
+  collect_records(extra, records);
+  const NameSet qt_model_classes = close_qt_model_classes(records);
+
+  std::vector<Diagnostic> findings;
+  for (std::size_t i = 0; i < analysed.size(); ++i) {
+    finish_file(analyses[i], analysed[i], settings, qt_model_classes);
+    findings.insert(findings.end(), std::make_move_iterator(analyses[i].findings.begin()),
+                    std::make_move_iterator(analyses[i].findings.end()));
+  }
+  return findings;
+}
+
+ReportForm report_form(const Cli& cli) {
+  if (cli.json) return ReportForm::Json;
+  return cli.include_header ? ReportForm::TextWithHeader : ReportForm::Text;
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv) {
@@ -33,37 +64,21 @@ int run(int argc, const char* const* argv) {
   const Cli& cli = std::get<Cli>(parsed);
 
   const LoadedConfig loaded = load_config(cli.config);
+  const EnabledRules enabled = cli.strict ? every_rule() : rules_enabled_by(loaded.config);
   const std::vector<SourceFile> analysed = discover(cli.paths, ReadFailures::Report);
   const std::vector<std::string> roots =
       import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
-
   const std::vector<SourceFile> extra = discover(roots, ReadFailures::Ignore);
 
-  // One parse per analysed file: the records for the project facts and every
-  // rule but the Qt model subclass decisions, which wait for the closure over
-  // all project files (the analysed files, then the extra files).
-  ProjectRecords records;
-  std::vector<FileAnalysis> analyses;
-  analyses.reserve(analysed.size());
-  for (const SourceFile& file : analysed) {
-    analyses.push_back(analyse_file_first(file, loaded.config, cli.strict, records));
-  }
-  collect_records(extra, records);
-  const ProjectFacts project{close_qt_model_classes(records)};
-
-  std::vector<Diagnostic> findings;
-  for (std::size_t i = 0; i < analysed.size(); ++i) {
-    finish_file(analyses[i], analysed[i], loaded.config, cli.strict, project.qt_model_classes);
-    findings.insert(findings.end(), std::make_move_iterator(analyses[i].findings.begin()),
-                    std::make_move_iterator(analyses[i].findings.end()));
-  }
+  std::vector<Diagnostic> findings = analyse_project(analysed, extra, {loaded.config, enabled});
   sort_diagnostics(findings);
 
-  if (!write_report(render_report(findings, cli.json, cli.include_header))) {
+  if (!write_report_to_standard_output(findings, report_form(cli))) {
     std::fprintf(stderr, "tolvar: cannot write the report: %s\n", std::strerror(errno));
     return 2;
   }
-  return exit_status(findings, cli.strict, loaded.config.warnings_as_errors);
+  const bool warnings_fail = cli.strict || loaded.config.warnings_as_errors;
+  return exit_status(findings, warnings_fail ? WarningsFail::Yes : WarningsFail::No);
 }
 
 }  // namespace tolvar

@@ -1,13 +1,18 @@
-// The report: text (with the optional guidance header) or JSON.
+// The report of a run's ordered findings: text (with the optional guidance
+// header) or JSON, written as it is produced.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "rules/rule_table.h"
+#include "report/output.h"
+#include "rules/diagnostic.h"
 
 namespace tolvar {
+
+enum class ReportForm : std::uint8_t { Text, TextWithHeader, Json };
 
 inline constexpr std::string_view GUIDANCE_HEADER =
     "tolvar diagnostics\n"
@@ -17,14 +22,13 @@ inline constexpr std::string_view GUIDANCE_HEADER =
     "do not end that group.\n"
     "\n";
 
-std::string render_text(const std::vector<Diagnostic>& diagnostics, bool include_header);
-std::string render_json(const std::vector<Diagnostic>& diagnostics);
+void write_report(const std::vector<Diagnostic>& findings, ReportForm form, Output& out);
 
-// The whole report for the run's flags.
-std::string render_report(const std::vector<Diagnostic>& diagnostics, bool json,
-                          bool include_header);
+// The whole report as one string, for tests and the fuzzer.
+std::string render_report(const std::vector<Diagnostic>& findings, ReportForm form);
 
-// Writes all of `report` to standard output; false when it could not.
-bool write_report(std::string_view report);
+// Writes the report to standard output; false when it could not be written
+// (errno tells why).
+bool write_report_to_standard_output(const std::vector<Diagnostic>& findings, ReportForm form);
 
 }  // namespace tolvar

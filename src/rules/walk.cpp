@@ -1,74 +1,36 @@
 #include "rules/walk.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
-#include "rules/checks.h"
+#include "rules/registry.h"
 #include "source/node_kinds.h"
-#include "source/syntax_tree.h"
-#include "source/text.h"
 
 namespace tolvar {
-
-std::optional<TSNode> nearest_ancestor_of_kind(const RuleContext& ctx,
-                                               std::initializer_list<NodeKind> kinds) {
-  for (auto it = ctx.ancestors.rbegin(); it != ctx.ancestors.rend(); ++it) {
-    if (std::find(kinds.begin(), kinds.end(), kind_of(*it)) != kinds.end()) return *it;
-  }
-  return std::nullopt;
-}
-
-bool has_ancestor_of_kind(const RuleContext& ctx, NodeKind kind) {
-  return nearest_ancestor_of_kind(ctx, {kind}).has_value();
-}
-
-void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {
-  switch (kind) {
-    case NodeKind::Call:
-      check_logging_placeholder(ctx, node);
-      check_qt_model_constructor(ctx, node);
-      check_empty_tooltip(ctx, node);
-      break;
-    case NodeKind::Assignment:
-      check_redundant_annotation(ctx, node);
-      check_widget_assignment(ctx, node);
-      break;
-    case NodeKind::IfStatement:
-      check_none_polymorphism(ctx, node);
-      break;
-    case NodeKind::ImportStatement:
-    case NodeKind::ImportFromStatement:
-      check_nested_import(ctx, node);
-      break;
-    case NodeKind::AssertStatement:
-      if (contains(ctx.path, "test")) {
-        check_pytest_equality(ctx, node);
-      } else {
-        check_assert_in_production(ctx, node);
-      }
-      break;
-    case NodeKind::ClassDefinition:
-      check_qt_model_subclass(ctx, node);
-      check_widget_construction(ctx, node);
-      break;
-    case NodeKind::ReturnStatement:
-      check_empty_string_return(ctx, node);
-      break;
-    case NodeKind::FunctionDefinition:
-      check_loft_from_caller(ctx, node);
-      check_docstring_convention(ctx, node);
-      check_predicate_in_function(ctx, node);
-      check_direct_raises(ctx, node);
-      if (!has_ancestor_of_kind(ctx, NodeKind::ClassDefinition)) check_function_widgets(ctx, node);
-      break;
-    case NodeKind::Other:
-    case NodeKind::StatementContainer:
-    case NodeKind::Expression:
-      break;
-  }
-}
-
 namespace {
+
+// Whether an error-free expression without a "(" can hold a checked node:
+// only when some checked kind may stand anywhere inside expressions.
+constexpr bool paren_free_expressions_hold_checked_nodes() {
+  return std::any_of(std::begin(NODE_CHECKS), std::end(NODE_CHECKS), [](const auto& entry) {
+    return where_in_expressions(entry.kind) == InExpressions::Anywhere;
+  });
+}
+
+// The registered checks of each node kind, in the table's order.
+using ChecksByKind = std::array<std::vector<NodeCheck>, NODE_KIND_COUNT>;
+
+const ChecksByKind& checks_by_kind() {
+  static const ChecksByKind table = [] {
+    ChecksByKind by_kind;
+    for (const NodeCheckEntry& entry : NODE_CHECKS) {
+      by_kind[static_cast<std::size_t>(entry.kind)].push_back(entry.check);
+    }
+    return by_kind;
+  }();
+  return table;
+}
 
 // Answers "is there a '(' between these bytes?" for ranges whose starts come
 // in pre-order, so never decrease: the next '(' at or after the last start
@@ -91,12 +53,18 @@ class OpeningParens {
   std::uint32_t last_start_ = 0;
 };
 
-// Whether the walk can pass over the node's children: an expression without
-// syntax errors and without a '(' holds no call and no other checked kind.
+// Whether the walk can pass over the node's children: they are error-free
+// expressions, and without a "(" they hold no checked node.
 bool children_unchecked(TSNode node, NodeKind kind, OpeningParens& parens) {
-  return (kind == NodeKind::Expression || kind == NodeKind::ReturnStatement) &&
-         !ts_node_has_error(node) &&
+  if constexpr (paren_free_expressions_hold_checked_nodes()) return false;
+  return holds_only_expressions(kind) && !ts_node_has_error(node) &&
          !parens.occur_within(ts_node_start_byte(node), ts_node_end_byte(node));
+}
+
+void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {
+  for (const NodeCheck check : checks_by_kind()[static_cast<std::size_t>(kind)]) {
+    check(ctx, node);
+  }
 }
 
 }  // namespace
@@ -125,6 +93,10 @@ void walk_tree(TSNode top, RuleContext& ctx, Reach reach) {
   }
   ts_tree_cursor_delete(&cursor);
   ctx.ancestors = {};
+}
+
+void run_file_checks(const RuleContext& ctx, TSNode root) {
+  for (const FileCheckEntry& entry : FILE_CHECKS) entry.check(ctx, root);
 }
 
 }  // namespace tolvar

@@ -1,4 +1,5 @@
-// The rule walk: every node of one file, in pre-order, through check_node.
+// The rule walk: the nodes of one file in pre-order, each through the checks
+// registered for its kind.
 #pragma once
 
 #include <tree_sitter/api.h>
@@ -14,7 +15,7 @@ namespace tolvar {
 // hold a checked node; the findings are the same as with Reach::EveryNode.
 void walk_tree(TSNode top, RuleContext& ctx, Reach reach = Reach::Needed);
 
-// Runs the checks that belong to the node's kind, in the table's order.
-void check_node(const RuleContext& ctx, TSNode node, NodeKind kind);
+// Runs the file checks (after the walk).
+void run_file_checks(const RuleContext& ctx, TSNode root);
 
 }  // namespace tolvar

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "config/config.h"
 #include "source/source_file.h"
 
 namespace tolvar {

@@ -17,8 +17,9 @@ constexpr std::pair<std::string_view, NodeKind> NAMED_KINDS[] = {
     {"class_definition", NodeKind::ClassDefinition},
     {"function_definition", NodeKind::FunctionDefinition},
     {"return_statement", NodeKind::ReturnStatement},
+    {"raise_statement", NodeKind::RaiseStatement},
 
-    {"module", NodeKind::StatementContainer},
+    {"module", NodeKind::Module},
     {"block", NodeKind::StatementContainer},
     {"decorated_definition", NodeKind::StatementContainer},
     {"elif_clause", NodeKind::StatementContainer},
@@ -86,7 +87,6 @@ constexpr std::pair<std::string_view, NodeKind> NAMED_KINDS[] = {
     {"dotted_name", NodeKind::Expression},
     {"aliased_import", NodeKind::Expression},
     {"delete_statement", NodeKind::Expression},
-    {"raise_statement", NodeKind::Expression},
     {"global_statement", NodeKind::Expression},
     {"nonlocal_statement", NodeKind::Expression},
     {"yield", NodeKind::Expression},

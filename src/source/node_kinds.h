@@ -6,12 +6,14 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tolvar {
 
 enum class NodeKind : std::uint8_t {
   Other,
+  Module,
   Call,
   Assignment,
   IfStatement,
@@ -21,14 +23,17 @@ enum class NodeKind : std::uint8_t {
   ClassDefinition,
   FunctionDefinition,
   ReturnStatement,
-  // Holds statements (the module, blocks, compound statements and their
+  RaiseStatement,
+  // Holds statements (blocks, compound statements and their
   // clauses, decorated definitions); not one of the kinds above.
   StatementContainer,
   // An expression or a simple statement of expressions: without errors it
   // holds no statement, assignment or definition, and a call below it needs
   // a "(" inside its text.
-  Expression,
+  Expression,  // stays last: NODE_KIND_COUNT follows it
 };
+
+inline constexpr std::size_t NODE_KIND_COUNT = static_cast<std::size_t>(NodeKind::Expression) + 1;
 
 NodeKind kind_of(TSNode node);
 
@@ -37,11 +42,48 @@ NodeKind kind_of(TSNode node);
 // and facts; EveryNode is the plain reference that tests compare against.
 enum class Reach : std::uint8_t { Needed, EveryNode };
 
+// Whether a node of the kind can stand inside an error-free expression or
+// simple statement of expressions, and what its text then always holds. The
+// rule walk passes over such expressions only when no checked kind can stand
+// there unseen; a new kind must say where it stands.
+enum class InExpressions : std::uint8_t { Never, OnlyWithParen, Anywhere };
+
+constexpr InExpressions where_in_expressions(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::Call:
+      return InExpressions::OnlyWithParen;
+    case NodeKind::Module:
+    case NodeKind::Assignment:
+    case NodeKind::IfStatement:
+    case NodeKind::ImportStatement:
+    case NodeKind::ImportFromStatement:
+    case NodeKind::AssertStatement:
+    case NodeKind::ClassDefinition:
+    case NodeKind::FunctionDefinition:
+    case NodeKind::ReturnStatement:
+    case NodeKind::RaiseStatement:
+    case NodeKind::StatementContainer:
+      return InExpressions::Never;
+    case NodeKind::Other:
+    case NodeKind::Expression:
+      return InExpressions::Anywhere;
+  }
+  return InExpressions::Anywhere;
+}
+
+// Whether every child of the node is an expression: the nodes whose inside
+// the rule walk may pass over.
+constexpr bool holds_only_expressions(NodeKind kind) {
+  return kind == NodeKind::Expression || kind == NodeKind::ReturnStatement ||
+         kind == NodeKind::RaiseStatement;
+}
+
 // Whether a statement, a definition or an import can lie below `node`: the
 // node holds statements, or its subtree has a syntax error (error recovery
 // may put anything anywhere).
 inline bool may_hold_statements(TSNode node, NodeKind kind) {
   switch (kind) {
+    case NodeKind::Module:
     case NodeKind::StatementContainer:
     case NodeKind::IfStatement:
     case NodeKind::ClassDefinition:

@@ -62,22 +62,4 @@ std::optional<TSNode> named_child(TSNode node, std::uint32_t index) {
   return child;
 }
 
-std::optional<TSNode> node_parent(TSNode node) {
-  const TSNode parent = ts_node_parent(node);
-  if (ts_node_is_null(parent)) return std::nullopt;
-  return parent;
-}
-
-std::vector<TSNode> node_children(TSNode node) {
-  std::vector<TSNode> children;
-  for_each_child(node, [&](TSNode child) { children.push_back(child); });
-  return children;
-}
-
-std::vector<TSNode> named_children(TSNode node) {
-  std::vector<TSNode> children;
-  for_each_named_child(node, [&](TSNode child) { children.push_back(child); });
-  return children;
-}
-
 }  // namespace tolvar

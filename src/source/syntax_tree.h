@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace tolvar {
 
@@ -29,10 +28,6 @@ std::optional<SyntaxTree> parse_source(std::string_view text);
 
 inline TSNode root_node(const SyntaxTree& tree) { return ts_tree_root_node(tree.tree.get()); }
 
-inline std::string_view node_kind(TSNode node) { return ts_node_type(node); }
-
-inline bool is_kind(TSNode node, std::string_view kind) { return node_kind(node) == kind; }
-
 inline std::string_view node_text(TSNode node, std::string_view source) {
   const std::uint32_t start = ts_node_start_byte(node);
   const std::uint32_t end = ts_node_end_byte(node);
@@ -40,17 +35,11 @@ inline std::string_view node_text(TSNode node, std::string_view source) {
   return source.substr(start, end - start);
 }
 
-inline TSPoint node_start(TSNode node) { return ts_node_start_point(node); }
-
 inline bool is_named(TSNode node) { return ts_node_is_named(node); }
 
 std::optional<TSNode> field_child(TSNode node, std::string_view field);
 
 std::optional<TSNode> named_child(TSNode node, std::uint32_t index);
-
-// The parent, found by descending from the root: O(depth). Walks that need
-// ancestors repeatedly keep their own stack instead.
-std::optional<TSNode> node_parent(TSNode node);
 
 // Calls `visit` with every child (named and anonymous), left to right.
 template <typename Visit>
@@ -70,9 +59,6 @@ void for_each_named_child(TSNode node, Visit&& visit) {
     if (is_named(child)) visit(child);
   });
 }
-
-std::vector<TSNode> node_children(TSNode node);
-std::vector<TSNode> named_children(TSNode node);
 
 // What a subtree visitor wants after seeing a node.
 enum class Descend { Into, Over, Stop };

@@ -1,5 +1,7 @@
-// Runs the whole per-file analysis (facts, rule walk, module order) on a
-// snippet, for rule tests that want findings without the binary.
+// Runs the whole per-file analysis (facts, rule walk, file checks, deferred
+// decisions) on a snippet, for rule tests that want findings without the
+// binary. The snippet is one file of a project whose other files define
+// `qt_model_classes` as Qt models.
 #pragma once
 
 #include <string>
@@ -7,7 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "rules/rule_table.h"
+#include "rules/diagnostic.h"
 #include "source/project_facts.h"
 
 namespace tolvar::testing {

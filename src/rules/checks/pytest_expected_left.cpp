@@ -1,5 +1,5 @@
-// Text heuristics for pytest assertions with the actual value on the left
-// (TOL-006) and logging calls with unquoted placeholders (TOL-007).
+// TOL-006 pytest-expected-left: in test code, an equality assertion with
+// the actual value on the left and a literal expected value on the right.
 #include "rules/checks.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
@@ -48,8 +48,8 @@ bool reads_as_number(std::string_view text) {
 // A literal: a string, a display or parenthesised value, a number or one of
 // the three constant words.
 bool is_expected_value(std::string_view operand) {
-  constexpr std::string_view kLiteralOpeners = "\"'([{";
-  if (!operand.empty() && kLiteralOpeners.find(operand.front()) != std::string_view::npos) {
+  constexpr std::string_view LITERAL_OPENERS = "\"'([{";
+  if (!operand.empty() && LITERAL_OPENERS.find(operand.front()) != std::string_view::npos) {
     return true;
   }
   return reads_as_number(operand) || operand == "True" || operand == "None" || operand == "False";
@@ -64,7 +64,8 @@ bool is_actual_value(std::string_view operand) {
 
 }  // namespace
 
-void check_pytest_equality(const RuleContext& ctx, TSNode assertion) {
+void check_pytest_expected_left(const RuleContext& ctx, TSNode assertion) {
+  if (!in_test_path(ctx)) return;
   std::string_view rest = node_text(assertion, ctx.source);
   while (rest.starts_with("assert")) rest.remove_prefix(6);
   rest = trim(rest);
@@ -73,18 +74,8 @@ void check_pytest_equality(const RuleContext& ctx, TSNode assertion) {
   const std::string_view left = trim(rest.substr(0, equality));
   const std::string_view right = trim(rest.substr(equality + 2));
   if (!is_expected_value(right) || !is_actual_value(left)) return;
-  emit(ctx, assertion, "TOL-006", "pytest equality has the actual value on the left");
-}
-
-void check_logging_placeholder(const RuleContext& ctx, TSNode call) {
-  // Calls nest, so the call's text is never searched: the file's needle
-  // positions answer instead.
-  if (!node_holds(ctx, call, "logging.") && !node_holds(ctx, call, "logger.")) return;
-  if (!node_holds(ctx, call, "%s") && !node_holds(ctx, call, "%r")) return;
-  for (const std::string_view quoted : {"'%s'", "'%r'", "\"%s\"", "\"%r\""}) {
-    if (node_holds(ctx, call, quoted)) return;
-  }
-  emit(ctx, call, "TOL-007", "logging placeholder is not quoted");
+  emit(ctx, assertion, Rule::PytestExpectedLeft,
+       "pytest equality has the actual value on the left");
 }
 
 }  // namespace tolvar

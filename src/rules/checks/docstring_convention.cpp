@@ -1,10 +1,11 @@
-// Docstring rules: MkDocs parameter references written with asterisks
-// (TOL-004) and a documented Raises section without a direct raise (TOL-012).
+// TOL-004 docstring-convention: under the mkdocs convention, a docstring
+// that writes a parameter's name between asterisks.
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 
 #include "rules/checks.h"
+#include "rules/parameters.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -12,7 +13,7 @@ namespace tolvar {
 namespace {
 
 // Shorter parameter names are too likely to stand between asterisks by chance.
-constexpr std::size_t kMinReferencedNameLength = 2;
+constexpr std::size_t MIN_REFERENCED_NAME_LENGTH = 2;
 
 // The body's first statement when it opens with a quote (no string prefix).
 std::optional<TSNode> docstring_of(const RuleContext& ctx, TSNode body) {
@@ -21,12 +22,6 @@ std::optional<TSNode> docstring_of(const RuleContext& ctx, TSNode body) {
   const std::string_view text = node_text(*first, ctx.source);
   if (text.empty() || (text.front() != '"' && text.front() != '\'')) return std::nullopt;
   return first;
-}
-
-// A parameter's text up to its annotation: `count: int` gives count, while
-// `count=3` and `*args` stay whole.
-std::string_view parameter_name(std::string_view text) {
-  return trim(text.substr(0, text.find(':')));
 }
 
 // Answers "does *NAME* occur in the docstring?" for many names with one pass
@@ -78,19 +73,6 @@ class EmphasisedTexts {
   std::unordered_map<std::string_view, std::size_t> asterisks_before_;
 };
 
-// True when a raise statement lies below `top`, outside nested functions.
-bool has_direct_raise(TSNode top) {
-  bool found = false;
-  walk_descendants(top, [&](TSNode node) {
-    if (is_kind(node, "raise_statement")) {
-      found = true;
-      return Descend::Stop;
-    }
-    return is_kind(node, "function_definition") ? Descend::Over : Descend::Into;
-  });
-  return found;
-}
-
 }  // namespace
 
 void check_docstring_convention(const RuleContext& ctx, TSNode function) {
@@ -104,20 +86,12 @@ void check_docstring_convention(const RuleContext& ctx, TSNode function) {
   bool reported = false;
   for_each_named_child(*parameters, [&](TSNode parameter) {
     const std::string_view name = parameter_name(node_text(parameter, ctx.source));
-    if (reported || name.size() < kMinReferencedNameLength) return;
+    if (reported || name.size() < MIN_REFERENCED_NAME_LENGTH) return;
     if (!emphasised.mention(name)) return;
-    emit(ctx, *docstring, "TOL-004", "MkDocs parameter references use backticks, not asterisks");
+    emit(ctx, *docstring, Rule::DocstringConvention,
+         "MkDocs parameter references use backticks, not asterisks");
     reported = true;
   });
-}
-
-void check_direct_raises(const RuleContext& ctx, TSNode function) {
-  // Functions nest: the file's needle positions answer, not a search.
-  if (!node_holds(ctx, function, "Raises:")) return;
-  const auto body = field_child(function, "body");
-  if (body && has_direct_raise(*body)) return;
-  emit(ctx, function, "TOL-012",
-       "docstring documents Raises but this function has no direct raise");
 }
 
 }  // namespace tolvar

@@ -1,4 +1,4 @@
-#include "report/suppression.h"
+#include "rules/suppression.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// TOL-014: Qt item models and proxies get a parent, and Qt model subclasses
+// TOL-014 qt-model-parent: Qt item models and proxies get a parent, and Qt model subclasses
 // accept one and hand it to the base initializer.
 #include "rules/checks.h"
 #include "source/project_facts.h"
@@ -7,8 +7,6 @@
 
 namespace tolvar {
 namespace {
-
-constexpr std::string_view kModelParentCode = "TOL-014";
 
 // Calls nest, so their texts are never searched: the file's needle
 // positions answer instead.
@@ -27,13 +25,13 @@ void check_qt_model_constructor(const RuleContext& ctx, TSNode call) {
   // The whole call text is tested, so an outer call ending in "()" around a
   // fresh model reports as well; that is the rule's documented reach.
   if (builds_tested_model(ctx, call) && lacks_parent(ctx, call)) {
-    emit(ctx, call, kModelParentCode, "Qt model or proxy is constructed without a parent");
+    emit(ctx, call, Rule::QtModelParent, "Qt model or proxy is constructed without a parent");
   }
 }
 
 namespace {
 
-constexpr std::string_view kSubclassMessage =
+constexpr std::string_view SUBCLASS_MESSAGE =
     "Qt model subclass initializer must accept parent and forward it to super().__init__()";
 
 bool forwards_parent(const RuleContext& ctx, TSNode class_definition) {
@@ -63,18 +61,14 @@ void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
     return;
   }
   if (!any_qt_model_base(bases, ctx.qt_model_classes)) return;
-  emit(ctx, class_definition, kModelParentCode, kSubclassMessage);
+  emit(ctx, class_definition, Rule::QtModelParent, SUBCLASS_MESSAGE);
 }
 
 void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
-                                const NameSet& qt_model_classes, std::vector<Diagnostic>& findings,
-                                std::string_view path, std::string_view source,
-                                const Config& config, bool strict) {
-  LineSuppressions suppressions(source);
+                                const NameSet& qt_model_classes, Emitter& emitter) {
   for (const PendingModelClass& model : pending) {
     if (!any_qt_model_base(model.bases, qt_model_classes)) continue;
-    emit_diagnostic_at(findings, path, suppressions, model.start_byte, model.start,
-                       kModelParentCode, kSubclassMessage, config, strict);
+    emitter.at(model.start_byte, model.start, Rule::QtModelParent, SUBCLASS_MESSAGE);
   }
 }
 

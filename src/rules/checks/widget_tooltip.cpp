@@ -1,4 +1,4 @@
-// TOL-013: every widget that a piece of code creates gets a static tooltip,
+// TOL-013 widget-tooltip: every widget that a piece of code creates gets a static tooltip,
 // and no tooltip is set to an empty text. Line-based text heuristics over the
 // code that builds a class (its __init__ and what it reaches through self) or
 // over a free function.
@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rules/ancestors.h"
 #include "rules/checks.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
@@ -15,11 +16,10 @@
 namespace tolvar {
 namespace {
 
-constexpr std::string_view kTooltipCode = "TOL-013";
-constexpr std::string_view kUntippedMessage =
+constexpr std::string_view UNTIPPED_MESSAGE =
     "widget has no static tooltip on every construction path";
-constexpr std::string_view kTooltipCall = ".setToolTip(";
-constexpr std::string_view kOptOut = "no tooltip";
+constexpr std::string_view TOOLTIP_CALL = ".setToolTip(";
+constexpr std::string_view OPT_OUT = "no tooltip";
 
 using MethodTable = std::unordered_map<std::string_view, TSNode>;
 using WidgetNames = std::unordered_set<std::string_view>;
@@ -29,18 +29,18 @@ std::string_view strip_self_prefixes(std::string_view name) {
   return name;
 }
 
-constexpr std::string_view kWidgetConstructors[] = {"Widget(", "Button(", "Label(", "ComboBox("};
+constexpr std::string_view WIDGET_CONSTRUCTORS[] = {"Widget(", "Button(", "Label(", "ComboBox("};
 
 bool builds_widget(std::string_view value) {
-  return std::any_of(std::begin(kWidgetConstructors), std::end(kWidgetConstructors),
+  return std::any_of(std::begin(WIDGET_CONSTRUCTORS), std::end(WIDGET_CONSTRUCTORS),
                      [&](std::string_view constructor) { return contains(value, constructor); });
 }
 
 // Where ".setToolTip(" starts in `text`, as offsets into it.
 std::vector<std::size_t> tooltip_calls_in(std::string_view text) {
   std::vector<std::size_t> calls;
-  for (std::size_t at = text.find(kTooltipCall); at != std::string_view::npos;
-       at = text.find(kTooltipCall, at + 1)) {
+  for (std::size_t at = text.find(TOOLTIP_CALL); at != std::string_view::npos;
+       at = text.find(TOOLTIP_CALL, at + 1)) {
     calls.push_back(at);
   }
   return calls;
@@ -51,7 +51,7 @@ std::vector<std::size_t> tooltip_calls_in(const RuleContext& ctx, TSNode node) {
   const std::size_t start = ts_node_start_byte(node);
   std::vector<std::size_t> calls;
   for (const std::uint32_t at :
-       ctx.text_index.positions_within(kTooltipCall, start, ts_node_end_byte(node))) {
+       ctx.text_index.positions_within(TOOLTIP_CALL, start, ts_node_end_byte(node))) {
     calls.push_back(at - start);
   }
   return calls;
@@ -60,7 +60,7 @@ std::vector<std::size_t> tooltip_calls_in(const RuleContext& ctx, TSNode node) {
 // Whether `name` stands right before one of the ".setToolTip(" calls of the
 // node's text.
 bool has_tooltip_call(const RuleContext& ctx, TSNode node, std::string_view name) {
-  return ctx.text_index.occurs_before(name, kTooltipCall, ts_node_start_byte(node),
+  return ctx.text_index.occurs_before(name, TOOLTIP_CALL, ts_node_start_byte(node),
                                       ts_node_end_byte(node));
 }
 
@@ -138,7 +138,7 @@ WidgetNames scan_widget_names(const RuleContext& ctx, TSNode node) {
   const std::size_t start = ts_node_start_byte(node);
   const std::size_t end = start + node_text(node, ctx.source).size();
   std::vector<std::size_t> line_starts;
-  for (const std::string_view constructor : kWidgetConstructors) {
+  for (const std::string_view constructor : WIDGET_CONSTRUCTORS) {
     for (const std::uint32_t at : ctx.text_index.positions_within(constructor, start, end)) {
       line_starts.push_back(std::max(start, ctx.text_index.line_start(at)));
     }
@@ -164,7 +164,7 @@ void report_untipped_widgets(const RuleContext& ctx, const WidgetNames& names,
   if (names.empty() || opted_out) return;
   const WidgetNames tipped = names_with_tooltip_call(text, calls, names);
   for (std::string_view name : names) {
-    if (!tipped.contains(name)) emit(ctx, node, kTooltipCode, kUntippedMessage);
+    if (!tipped.contains(name)) emit(ctx, node, Rule::WidgetTooltip, UNTIPPED_MESSAGE);
   }
 }
 
@@ -216,7 +216,7 @@ TSNode assignment_scope(const RuleContext& ctx, TSNode assignment) {
 void check_empty_tooltip(const RuleContext& ctx, TSNode call) {
   if (!node_holds(ctx, call, "setToolTip(")) return;
   if (node_holds(ctx, call, "\"\"") || node_holds(ctx, call, "''")) {
-    emit(ctx, call, kTooltipCode, "tooltip may be empty");
+    emit(ctx, call, Rule::WidgetTooltip, "tooltip may be empty");
   }
 }
 
@@ -229,8 +229,8 @@ void check_widget_assignment(const RuleContext& ctx, TSNode assignment) {
   const auto callee = called_name(trim(text.substr(equals + 1)));
   if (name.empty() || !callee || !ctx.widget_classes.contains(*callee)) return;
   const TSNode scope = assignment_scope(ctx, assignment);
-  if (has_tooltip_call(ctx, scope, name) || node_holds(ctx, scope, kOptOut)) return;
-  emit(ctx, assignment, kTooltipCode, kUntippedMessage);
+  if (has_tooltip_call(ctx, scope, name) || node_holds(ctx, scope, OPT_OUT)) return;
+  emit(ctx, assignment, Rule::WidgetTooltip, UNTIPPED_MESSAGE);
 }
 
 void check_widget_construction(const RuleContext& ctx, TSNode class_definition) {
@@ -241,15 +241,16 @@ void check_widget_construction(const RuleContext& ctx, TSNode class_definition) 
   if (init == methods.end()) return;
   const std::string text = construction_text(methods, ctx.source);
   report_untipped_widgets(ctx, scan_widget_names(text), text, tooltip_calls_in(text),
-                          contains(text, kOptOut), init->second);
+                          contains(text, OPT_OUT), init->second);
 }
 
 void check_function_widgets(const RuleContext& ctx, TSNode function) {
-  // Only reached for functions outside every class (the walk decides that).
+  // Methods are judged with their class's construction code instead.
+  if (has_ancestor_of_kind(ctx, NodeKind::ClassDefinition)) return;
   const WidgetNames names = scan_widget_names(ctx, function);
   if (names.empty()) return;
   report_untipped_widgets(ctx, names, node_text(function, ctx.source),
-                          tooltip_calls_in(ctx, function), node_holds(ctx, function, kOptOut),
+                          tooltip_calls_in(ctx, function), node_holds(ctx, function, OPT_OUT),
                           function);
 }
 

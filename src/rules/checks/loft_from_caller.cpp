@@ -1,10 +1,11 @@
-// Loft from caller (TOL-002): parameters that a function only uses for one
+// TOL-002 loft-from-caller: parameters that a function only uses for one
 // method call, so that the caller could pass the queried value instead.
 #include <string>
 #include <vector>
 
 #include "rules/checks.h"
 #include "rules/parameter_patterns.h"
+#include "rules/parameters.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -29,12 +30,6 @@ bool is_exempt_as_private(const RuleContext& ctx, TSNode function) {
     }
   }
   return false;
-}
-
-// A parameter's text up to its annotation: `obj: Thing` gives obj, while
-// `obj=None` and `*args` stay whole.
-std::string_view parameter_name(std::string_view text) {
-  return trim(text.substr(0, text.find(':')));
 }
 
 std::vector<std::string_view> examined_names(const RuleContext& ctx, TSNode parameters) {
@@ -92,7 +87,7 @@ void check_loft_from_caller(const RuleContext& ctx, TSNode function) {
   if (names.empty()) return;
   const std::vector<FlaggedParameter> flagged =
       find_lofted_parameters(node_text(*body, ctx.source), names);
-  if (!flagged.empty()) emit(ctx, function, "TOL-002", loft_message(flagged));
+  if (!flagged.empty()) emit(ctx, function, Rule::LoftFromCaller, Message(loft_message(flagged)));
 }
 
 }  // namespace tolvar

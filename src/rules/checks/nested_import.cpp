@@ -1,6 +1,5 @@
-// Where imports and declarations stand: nested imports need a NOTE comment
-// (TOL-003); after the first class or function a module holds only classes
-// and functions (TOL-008).
+// TOL-003 nested-import: an import below module level, unless a comment
+// that mentions NOTE stands right above it or above its import group.
 #include <algorithm>
 
 #include "rules/checks.h"
@@ -112,27 +111,12 @@ void for_each_import_of_group(TSNode group_start, TSNode parent, Visit&& visit) 
 void check_nested_import(const RuleContext& ctx, TSNode import) {
   if (ctx.ancestors.empty()) return;
   const TSNode parent = ctx.ancestors.back();
-  if (is_kind(parent, "module") || continues_import_group(import)) return;
+  if (kind_of(parent) == NodeKind::Module || continues_import_group(import)) return;
   const std::size_t group_offset =
       std::min<std::size_t>(ts_node_start_byte(import), ctx.source.size());
   if (has_note_comment_above(ctx.source.substr(0, group_offset))) return;
   for_each_import_of_group(import, parent, [&](TSNode member) {
-    emit(ctx, member, "TOL-003", "nested import requires a preceding NOTE comment");
-  });
-}
-
-void check_module_order(const RuleContext& ctx, TSNode root) {
-  enum class Seen { Nothing, Class, Function };
-  Seen seen = Seen::Nothing;
-  for_each_named_child(root, [&](TSNode child) {
-    const NodeKind kind = kind_of(child);
-    if (kind == NodeKind::FunctionDefinition) {
-      seen = Seen::Function;
-    } else if (kind == NodeKind::ClassDefinition) {
-      if (seen == Seen::Nothing) seen = Seen::Class;
-    } else if (seen != Seen::Nothing) {
-      emit(ctx, child, "TOL-008", "module declaration appears after a class or function");
-    }
+    emit(ctx, member, Rule::NestedImport, "nested import requires a preceding NOTE comment");
   });
 }
 

@@ -1,0 +1,36 @@
+// Where report bytes go: a file descriptor through one fixed buffer, or a
+// string. Reports are written as they are produced, never held whole.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tolvar {
+
+class Output {
+ public:
+  // Writes to `fd`. After the first failed write every further byte is
+  // dropped; failed() tells, and errno keeps the reason.
+  explicit Output(int fd) : fd_(fd) {}
+  // Appends to `text` instead.
+  explicit Output(std::string& text) : text_(&text) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void append(std::string_view bytes);
+  void append(char byte) { append(std::string_view(&byte, 1)); }
+  // Writes out what the buffer holds; false when any write failed.
+  bool flush();
+
+ private:
+  bool write_all(std::string_view bytes);
+
+  int fd_ = -1;
+  std::string* text_ = nullptr;
+  bool failed_ = false;
+  std::size_t used_ = 0;
+  std::array<char, 1 << 16> buffer_{};
+};
+
+}  // namespace tolvar

@@ -1,0 +1,47 @@
+// One finding: only what varies between findings is held here. The path is
+// shared by every finding of its file, the code, name, severity and
+// recommendation come from the rule's row, and a message that a check fixes
+// in its code is not copied.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "rules/rule_table.h"
+
+namespace tolvar {
+
+// A finding's message: a text fixed in the program, or one made for it.
+class Message {
+ public:
+  // Fixed texts (string literals and constants) read as messages; the text
+  // must outlive the finding.
+  Message(std::string_view fixed) : text_(fixed) {}  // NOLINT(google-explicit-constructor)
+  Message(const char* fixed) : text_(fixed) {}       // NOLINT(google-explicit-constructor)
+  explicit Message(std::string made)
+      : made_(std::make_shared<const std::string>(std::move(made))), text_(*made_) {}
+
+  std::string_view text() const { return text_; }
+
+ private:
+  std::shared_ptr<const std::string> made_;
+  std::string_view text_;
+};
+
+struct Diagnostic {
+  // The file's path as text (invalid UTF-8 as U+FFFD).
+  std::shared_ptr<const std::string> path;
+  std::uint32_t line;    // from 1
+  std::uint32_t column;  // from 1, in bytes
+  Rule rule;
+  Message message;
+
+  std::string_view path_text() const { return *path; }
+  const RuleInfo& info() const { return rule_info(rule); }
+  std::string_view code() const { return info().code; }
+  Severity severity() const { return info().severity; }
+};
+
+}  // namespace tolvar
