@@ -2,13 +2,36 @@
 // gives every rule a finding.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+
 #include "report/report.h"
+#include "rules/rule_table.h"
 #include "support/run_binary.h"
 
 namespace tolvar::testing {
 namespace {
 
 const std::string FIXTURES = TOLVAR_FIXTURES;
+
+// TOLVAR_UPDATE_GOLDEN=1 rewrites the expected files from the binary's output
+// instead of comparing (review the diff before committing it).
+bool updating() {
+  const char* update = std::getenv("TOLVAR_UPDATE_GOLDEN");
+  return update != nullptr && std::string_view(update) == "1";
+}
+
+void expect_golden(const std::string& actual, const std::string& expected_file) {
+  const std::string path = FIXTURES + "/" + expected_file;
+  if (updating()) {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  EXPECT_EQ(actual, read_file(path)) << "TOLVAR_UPDATE_GOLDEN=1 rewrites " << path;
+}
 
 RunResult run_on_golden_tree(const std::vector<std::string>& args) {
   RunOptions options;
@@ -18,19 +41,32 @@ RunResult run_on_golden_tree(const std::vector<std::string>& args) {
 
 TEST(Golden, TextReport) {
   const RunResult result = run_on_golden_tree({});
-  EXPECT_EQ(result.out, read_file(FIXTURES + "/golden.expected.txt"));
+  expect_golden(result.out, "golden.expected.txt");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 2);
 }
 
 TEST(Golden, JsonReport) {
   const RunResult result = run_on_golden_tree({"--json"});
-  EXPECT_EQ(result.out, read_file(FIXTURES + "/golden.expected.json"));
+  expect_golden(result.out, "golden.expected.json");
   EXPECT_EQ(result.status, 2);
+}
+
+// The golden tree is where a new rule shows its report: it must keep a
+// finding for every rule of the table.
+TEST(Golden, TreeReportsEveryRule) {
+  const RunResult result = run_on_golden_tree({"--json"});
+  const auto report = nlohmann::json::parse(result.out, nullptr, false);
+  ASSERT_TRUE(report.is_array()) << result.out;
+  std::set<std::string> codes;
+  for (const auto& finding : report) codes.insert(finding["code"].get<std::string>());
+  for (const RuleInfo& rule : RULE_TABLE)
+    EXPECT_TRUE(codes.contains(std::string(rule.code))) << rule.code;
 }
 
 TEST(Golden, StrictWithHeaderChangesNeitherFindingsNorSeverities) {
   const RunResult result = run_on_golden_tree({"--strict", "--include-header"});
+  if (updating()) return;
   EXPECT_EQ(result.out,
             std::string(GUIDANCE_HEADER) + read_file(FIXTURES + "/golden.expected.txt"));
   EXPECT_EQ(result.status, 2);

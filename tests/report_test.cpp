@@ -120,7 +120,8 @@ TEST(RuleTable, CodesCountUpFromOneInTableOrder) {
 // Streaming escapes each text itself; it must write what a JSON document
 // dump always wrote, for every byte that can reach it.
 TEST(Report, JsonStringsMatchTheDocumentDump) {
-  std::vector<std::string> texts = {"", "plain", "\xC3\xA9\xF0\x9F\x98\x80 \xE2\x80\xA8", "a\"b\\c/"};
+  std::vector<std::string> texts = {"", "plain", "\xC3\xA9\xF0\x9F\x98\x80 \xE2\x80\xA8",
+                                    "a\"b\\c/"};
   std::string every_ascii_byte;
   for (int byte = 0; byte < 0x80; ++byte) every_ascii_byte.push_back(static_cast<char>(byte));
   texts.push_back(every_ascii_byte);

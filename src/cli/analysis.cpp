@@ -56,8 +56,8 @@ void collect_records(const std::vector<SourceFile>& files, ProjectRecords& recor
   }
 }
 
-void finish_file(FileAnalysis& analysis, const SourceFile& file,
-                 const AnalysisSettings& settings, const NameSet& qt_model_classes) {
+void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisSettings& settings,
+                 const NameSet& qt_model_classes) {
   Emitter emitter(analysis.path, file.text, settings.enabled, analysis.findings);
   finish_qt_model_subclasses(analysis.pending_model_classes, qt_model_classes, emitter);
   analysis.pending_model_classes.clear();
@@ -66,8 +66,8 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file,
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
                                      const ProjectFacts& project, Reach reach) {
   ProjectRecords unused;
-  return analyse_once(file, settings, unused, project.qt_model_classes,
-                      ModelDecisions::DecideNow, reach)
+  return analyse_once(file, settings, unused, project.qt_model_classes, ModelDecisions::DecideNow,
+                      reach)
       .findings;
 }
 

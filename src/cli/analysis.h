@@ -41,8 +41,8 @@ void collect_records(const std::vector<SourceFile>& files, ProjectRecords& recor
 
 // Finishes the deferred checks with the closed Qt model classes; their
 // findings join the file's list after the others.
-void finish_file(FileAnalysis& analysis, const SourceFile& file,
-                 const AnalysisSettings& settings, const NameSet& qt_model_classes);
+void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisSettings& settings,
+                 const NameSet& qt_model_classes);
 
 // The whole analysis of one file when the project's Qt model classes are
 // already known (tests and the fuzzer use it; they compare both reaches).

@@ -103,6 +103,7 @@ std::vector<std::string> resolve_import_paths(const std::string& config_file,
                                               const std::vector<std::string>& entries) {
   const std::filesystem::path base = std::filesystem::path(config_file).parent_path();
   std::vector<std::string> resolved;
+  resolved.reserve(entries.size());
   for (const std::string& entry : entries) resolved.push_back((base / entry).native());
   return resolved;
 }

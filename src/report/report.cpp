@@ -94,8 +94,7 @@ std::string render_report(const std::vector<Diagnostic>& findings, ReportForm fo
   return text;
 }
 
-bool write_report_to_standard_output(const std::vector<Diagnostic>& findings,
-                                     ReportForm form) {
+bool write_report_to_standard_output(const std::vector<Diagnostic>& findings, ReportForm form) {
   Output out(STDOUT_FILENO);
   write_report(findings, form, out);
   return out.flush();

@@ -30,6 +30,7 @@ void check_widget_construction(const RuleContext& ctx, TSNode class_definition);
 void check_function_widgets(const RuleContext& ctx, TSNode function);             // TOL-013
 void check_qt_model_constructor(const RuleContext& ctx, TSNode call);             // TOL-014
 void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition);    // TOL-014
+// scripts/new-rule adds checks above this line.
 
 // File checks, run once per file after the walk.
 void check_module_order(const RuleContext& ctx, TSNode root);  // TOL-008

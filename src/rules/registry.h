@@ -47,6 +47,7 @@ inline constexpr NodeCheckEntry NODE_CHECKS[] = {
     {Rule::WidgetTooltip, NodeKind::FunctionDefinition, check_function_widgets},
     {Rule::QtModelParent, NodeKind::Call, check_qt_model_constructor},
     {Rule::QtModelParent, NodeKind::ClassDefinition, check_qt_model_subclass},
+    // scripts/new-rule adds rows above this line.
 };
 
 inline constexpr FileCheckEntry FILE_CHECKS[] = {

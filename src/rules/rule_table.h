@@ -28,6 +28,7 @@ enum class Rule : std::uint8_t {
   DirectRaisesOnly,
   WidgetTooltip,
   QtModelParent,
+  // scripts/new-rule adds rules above this line.
 };
 
 struct RuleInfo {
@@ -40,8 +41,7 @@ struct RuleInfo {
 
 inline constexpr auto RULE_TABLE = std::to_array<RuleInfo>({
     {Rule::PredicateInFunction, "TOL-001", "predicate-in-function",
-     "Move the predicate to the caller so this function always performs work.",
-     Severity::Warning},
+     "Move the predicate to the caller so this function always performs work.", Severity::Warning},
     {Rule::LoftFromCaller, "TOL-002", "loft-from-caller",
      "Pass the queried value instead of the complex object when the object is not "
      "otherwise used.",
@@ -58,13 +58,11 @@ inline constexpr auto RULE_TABLE = std::to_array<RuleInfo>({
      "provides its return type.",
      Severity::Error},
     {Rule::PytestExpectedLeft, "TOL-006", "pytest-expected-left",
-     "Put the expected value on the left side of a pytest equality assertion.",
-     Severity::Warning},
+     "Put the expected value on the left side of a pytest equality assertion.", Severity::Warning},
     {Rule::LoggingDynamicQuote, "TOL-007", "logging-dynamic-quote",
      "Wrap a logging placeholder in quotes, for example `message \"%s\"`.", Severity::Warning},
     {Rule::ModuleOrder, "TOL-008", "module-order",
-     "Keep module declarations ordered as globals, classes, then functions.",
-     Severity::Warning},
+     "Keep module declarations ordered as globals, classes, then functions.", Severity::Warning},
     {Rule::EmptyStringReturn, "TOL-009", "empty-string-return",
      "Return None for a not-found result and include None in the return annotation.",
      Severity::Error},
@@ -83,6 +81,7 @@ inline constexpr auto RULE_TABLE = std::to_array<RuleInfo>({
      "Construct Qt models and proxies with a parent; subclasses should forward parent "
      "to super().__init__().",
      Severity::Error},
+    // scripts/new-rule adds rows above this line.
 });
 
 inline constexpr std::size_t RULE_COUNT = RULE_TABLE.size();

@@ -94,7 +94,8 @@ constexpr std::pair<std::string_view, NodeKind> NAMED_KINDS[] = {
 
 std::vector<NodeKind> kinds_by_symbol(const TSLanguage* language) {
   std::vector<NodeKind> kinds(ts_language_symbol_count(language), NodeKind::Other);
-  for (TSSymbol symbol = 0; symbol < kinds.size(); ++symbol) {
+  for (std::size_t index = 0; index < kinds.size(); ++index) {
+    const auto symbol = static_cast<TSSymbol>(index);
     // Keywords share names with node kinds ("lambda", "await"); only named
     // symbols are node kinds.
     const char* name = ts_language_symbol_name(language, symbol);

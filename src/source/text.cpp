@@ -11,45 +11,47 @@ struct Decoded {
   std::size_t length;
 };
 
+// What a lead byte of a multi-byte sequence says: the sequence's length, the
+// bits it holds, and the range that the second byte must fall in (which
+// rules out overlong forms, surrogates and values past U+10FFFF).
+struct LeadByte {
+  std::size_t length;
+  char32_t value;
+  unsigned second_low;
+  unsigned second_high;
+};
+
+std::optional<LeadByte> read_lead(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return LeadByte{2, lead & 0x1Fu, 0x80, 0xBF};
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    return LeadByte{3, lead & 0x0Fu, lead == 0xE0 ? 0xA0u : 0x80u, lead == 0xED ? 0x9Fu : 0xBFu};
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    return LeadByte{4, lead & 0x07u, lead == 0xF0 ? 0x90u : 0x80u, lead == 0xF4 ? 0x8Fu : 0xBFu};
+  }
+  return std::nullopt;
+}
+
 // Decodes the UTF-8 character at `pos`. When the bytes there are not a valid
 // sequence, returns nothing and sets `subpart` to the length of the maximal
 // invalid subpart, which a lossy conversion replaces with one U+FFFD.
 std::optional<Decoded> decode_at(std::string_view bytes, std::size_t pos, std::size_t* subpart) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
-  const std::size_t left = bytes.size() - pos;
-  const unsigned char lead = byte(0);
   *subpart = 1;
-  if (lead < 0x80) return Decoded{lead, 1};
-  std::size_t length = 0;
-  char32_t value = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return std::nullopt;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= left) return std::nullopt;
+  if (byte(0) < 0x80) return Decoded{byte(0), 1};
+  const std::optional<LeadByte> lead = read_lead(byte(0));
+  if (!lead) return std::nullopt;
+  char32_t value = lead->value;
+  for (std::size_t i = 1; i < lead->length; ++i) {
+    if (pos + i >= bytes.size()) return std::nullopt;
     const unsigned char next = byte(i);
-    const unsigned char lo = i == 1 ? low : 0x80;
-    const unsigned char hi = i == 1 ? high : 0xBF;
-    if (next < lo || next > hi) return std::nullopt;
+    const unsigned low = i == 1 ? lead->second_low : 0x80;
+    const unsigned high = i == 1 ? lead->second_high : 0xBF;
+    if (next < low || next > high) return std::nullopt;
     value = (value << 6) | (next & 0x3F);
     *subpart = i + 1;
   }
-  return Decoded{value, length};
+  return Decoded{value, lead->length};
 }
 
 bool is_white_space(char32_t c) {

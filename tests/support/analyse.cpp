@@ -32,12 +32,11 @@ ProjectRecords other_files_defining(const NameSet& qt_model_classes) {
 
 std::vector<Diagnostic> analyse_snippet(std::string_view source, const SnippetOptions& options) {
   const SourceFile file{options.path, std::string(source)};
-  const EnabledRules enabled =
-      options.strict ? every_rule() : rules_enabled_by(options.config);
+  const EnabledRules enabled = options.strict ? every_rule() : rules_enabled_by(options.config);
   const AnalysisSettings settings{options.config, enabled};
   NameSet closed;
-  std::vector<Diagnostic> findings = analyse_in_two_passes(
-      file, settings, other_files_defining(options.qt_model_classes), closed);
+  std::vector<Diagnostic> findings =
+      analyse_in_two_passes(file, settings, other_files_defining(options.qt_model_classes), closed);
   // Every snippet of every rule test also checks that the one-pass analysis
   // with the closed classes agrees, and that passing over the inside of
   // expressions loses nothing.

@@ -32,8 +32,7 @@ void check_predicate_in_function(const RuleContext& ctx, TSNode function) {
   if (!first || kind_of(*first) != NodeKind::IfStatement) return;
   const std::string_view text = node_text(*first, ctx.source);
   if (has_more_lines_than(text, MAX_PREDICATE_LINES) || !contains(text, "return")) return;
-  emit(ctx, *first, Rule::PredicateInFunction,
-       "function immediately returns based on a predicate");
+  emit(ctx, *first, Rule::PredicateInFunction, "function immediately returns based on a predicate");
 }
 
 }  // namespace tolvar
