@@ -9,9 +9,9 @@
 namespace tolvar::testing {
 namespace {
 
-constexpr const char* kRedundant =
+constexpr const char* REDUNDANT_MESSAGE =
     "TOL-005 local annotation duplicates the direct callee return type\n";
-constexpr const char* kNonePolymorphism =
+constexpr const char* NONE_POLYMORPHISM_MESSAGE =
     "TOL-011 consider a polymorphic truthiness check instead of `is not None`\n";
 
 struct Case {
@@ -27,26 +27,27 @@ std::string at(const char* position, const char* message) {
 TEST(RedundantAnnotation, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
   const std::string compute = "def compute() -> int:\n    return 1\n";
   const Case cases[] = {
-      {"module level", compute + "total: int = compute()\n", at("3:1", kRedundant)},
+      {"module level", compute + "total: int = compute()\n", at("3:1", REDUNDANT_MESSAGE)},
       {"function body", compute + "def f():\n    total: int = compute(1, 2)\n",
-       at("4:5", kRedundant)},
+       at("4:5", REDUNDANT_MESSAGE)},
       {"attribute target in a method",
        compute + "class C:\n    def m(self):\n        self.total: int = compute()\n",
-       at("5:9", kRedundant)},
+       at("5:9", REDUNDANT_MESSAGE)},
       {"method named like the callee",
        "class C:\n    def compute(self) -> int:\n        return 1\ntotal: int = compute()\n",
-       at("4:1", kRedundant)},
-      {"function object without a call", compute + "total: int = compute\n", at("3:1", kRedundant)},
+       at("4:1", REDUNDANT_MESSAGE)},
+      {"function object without a call", compute + "total: int = compute\n",
+       at("3:1", REDUNDANT_MESSAGE)},
       {"white space around every piece", compute + "total :   int   =   compute  ( )\n",
-       at("3:1", kRedundant)},
+       at("3:1", REDUNDANT_MESSAGE)},
       {"quoted forward reference on both sides",
-       "def make() -> \"Foo\":\n    pass\nx: \"Foo\" = make()\n", at("3:1", kRedundant)},
+       "def make() -> \"Foo\":\n    pass\nx: \"Foo\" = make()\n", at("3:1", REDUNDANT_MESSAGE)},
       {"last definition decides",
        "def load() -> int:\n    pass\ndef load() -> str:\n    pass\n"
        "a: str = load()\nb: int = load()\n",
-       at("5:1", kRedundant)},
+       at("5:1", REDUNDANT_MESSAGE)},
       {"Unicode space before the call", compute + "total: int = compute\u3000()\n",
-       at("3:1", kRedundant)},
+       at("3:1", REDUNDANT_MESSAGE)},
       {"no annotation", compute + "total = compute()\n", ""},
       {"name followed by more than a call", compute + "total: int = compute .real\n", ""},
       {"name inside a longer word", compute + "total: int = compute_all()\n", ""},
@@ -72,24 +73,25 @@ TEST(RedundantAnnotation, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
 TEST(NonePolymorphism, ReportsIdentityTestsWhereTheUnionFormIsUsed) {
   const Case cases[] = {
       {"is not None", "def f(x: int | None):\n    if x is not None:\n        pass\n",
-       at("2:5", kNonePolymorphism)},
+       at("2:5", NONE_POLYMORPHISM_MESSAGE)},
       {"is None names is not None too", "def f(x: int | None):\n    if x is None:\n        pass\n",
-       at("2:5", kNonePolymorphism)},
+       at("2:5", NONE_POLYMORPHISM_MESSAGE)},
       {"union in a comment, test in an elif",
        "def f(x):\n    # x: int | None\n    if x:\n        pass\n    elif y is None:\n        "
        "pass\n",
-       at("3:5", kNonePolymorphism)},
+       at("3:5", NONE_POLYMORPHISM_MESSAGE)},
       {"test inside the body of the if",
-       "def f() -> str | None:\n    if a:\n        y = b is None\n", at("2:5", kNonePolymorphism)},
+       "def f() -> str | None:\n    if a:\n        y = b is None\n",
+       at("2:5", NONE_POLYMORPHISM_MESSAGE)},
       {"nested ifs both report",
        "def f(x: int | None):\n    if a:\n        if x is None:\n            pass\n",
-       at("2:5", kNonePolymorphism) + at("3:9", kNonePolymorphism)},
+       at("2:5", NONE_POLYMORPHISM_MESSAGE) + at("3:9", NONE_POLYMORPHISM_MESSAGE)},
       {"union only in a nested function",
        "def f(x):\n    def g(y: int | None):\n        pass\n    if x is None:\n        pass\n",
-       at("4:5", kNonePolymorphism)},
+       at("4:5", NONE_POLYMORPHISM_MESSAGE)},
       {"class body inside a function uses the function",
        "def f(x: int | None):\n    class C:\n        if x is None:\n            pass\n",
-       at("3:9", kNonePolymorphism)},
+       at("3:9", NONE_POLYMORPHISM_MESSAGE)},
       {"nearest function decides",
        "def f(x: int | None):\n    def g(y):\n        if y is None:\n            pass\n", ""},
       {"Optional spelling", "def f(x: Optional[int]):\n    if x is not None:\n        pass\n", ""},

@@ -7,9 +7,9 @@
 namespace tolvar::testing {
 namespace {
 
-constexpr const char* kAsterisks =
+constexpr const char* ASTERISKS_MESSAGE =
     "TOL-004 MkDocs parameter references use backticks, not asterisks\n";
-constexpr const char* kNoRaise =
+constexpr const char* NO_RAISE_MESSAGE =
     "TOL-012 docstring documents Raises but this function has no direct raise\n";
 
 std::string tol004(std::string_view source, std::string convention = "mkdocs") {
@@ -52,7 +52,7 @@ TEST(DocstringConvention, ReportsOnceAtTheDocstring) {
       {"def f(path):\n    'Reads *Path*.'\n", ""},
   };
   for (const auto& c : cases) {
-    const std::string expected = c.position.empty() ? "" : c.position + " " + kAsterisks;
+    const std::string expected = c.position.empty() ? "" : c.position + " " + ASTERISKS_MESSAGE;
     EXPECT_EQ(tol004(c.source), expected) << c.source;
   }
 }
@@ -60,7 +60,7 @@ TEST(DocstringConvention, ReportsOnceAtTheDocstring) {
 TEST(DocstringConvention, RunsOnlyUnderMkDocsInAnyLetterCase) {
   const std::string source = "def f(path):\n    '*path*'\n";
   for (const std::string convention : {"mkdocs", "MkDocs", "MKDOCS"}) {
-    EXPECT_EQ(tol004(source, convention), std::string("2:5 ") + kAsterisks) << convention;
+    EXPECT_EQ(tol004(source, convention), std::string("2:5 ") + ASTERISKS_MESSAGE) << convention;
   }
   for (const std::string convention : {"google", "numpy", "mkdocs2", "", " mkdocs", "mkdoc"}) {
     EXPECT_EQ(tol004(source, convention), "") << convention;
@@ -87,7 +87,7 @@ TEST(DirectRaises, ReportsADocumentedRaiseThatIsNotDirect) {
       {"def f():\n    'Raises E'\n", ""},
   };
   for (const auto& c : cases) {
-    const std::string expected = c.position.empty() ? "" : c.position + " " + kNoRaise;
+    const std::string expected = c.position.empty() ? "" : c.position + " " + NO_RAISE_MESSAGE;
     EXPECT_EQ(findings_of("TOL-012", c.source), expected) << c.source;
   }
 }
@@ -97,13 +97,13 @@ TEST(DirectRaises, NestedFunctionsAreJudgedOnTheirOwnText) {
   // too, but its only raise is inside the inner function.
   EXPECT_EQ(findings_of("TOL-012",
                         "def outer():\n    def inner():\n        'Raises: E'\n        raise E\n"),
-            std::string("1:1 ") + kNoRaise);
+            std::string("1:1 ") + NO_RAISE_MESSAGE);
 }
 
 TEST(DirectRaises, SearchesDeepBodiesWithoutRecursion) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_EQ(findings_of("TOL-012", "def f():\n    'Raises: E'\n    x = " + deep + "\n"),
-            std::string("1:1 ") + kNoRaise);
+            std::string("1:1 ") + NO_RAISE_MESSAGE);
 }
 
 }  // namespace

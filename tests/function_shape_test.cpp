@@ -12,19 +12,24 @@ struct Case {
   std::string expected;
 };
 
-constexpr const char* kPredicate = "TOL-001 function immediately returns based on a predicate\n";
+constexpr const char* PREDICATE_MESSAGE =
+    "TOL-001 function immediately returns based on a predicate\n";
 
 TEST(PredicateInFunction, ReportsShortLeadingIfThatReturns) {
   const Case cases[] = {
-      {"def f(x):\n    if not x:\n        return\n    work()\n", std::string("2:5 ") + kPredicate},
+      {"def f(x):\n    if not x:\n        return\n    work()\n",
+       std::string("2:5 ") + PREDICATE_MESSAGE},
       // The comment belongs to the function_definition, not to the body.
-      {"def f(x):\n    # why\n    if not x:\n        return\n", std::string("3:5 ") + kPredicate},
+      {"def f(x):\n    # why\n    if not x:\n        return\n",
+       std::string("3:5 ") + PREDICATE_MESSAGE},
       {"def f(a):\n    if a: return 1\n    else:\n        return 2\n",
-       std::string("2:5 ") + kPredicate},
-      {"def f(a):\n    if a:\n        print('returned')\n", std::string("2:5 ") + kPredicate},
-      {"class C:\n    def m(self):\n        if self.x: return\n", std::string("3:9 ") + kPredicate},
+       std::string("2:5 ") + PREDICATE_MESSAGE},
+      {"def f(a):\n    if a:\n        print('returned')\n",
+       std::string("2:5 ") + PREDICATE_MESSAGE},
+      {"class C:\n    def m(self):\n        if self.x: return\n",
+       std::string("3:9 ") + PREDICATE_MESSAGE},
       {"def f(a):\r\n    if a:\r\n        return 1\r\n    else: return 2\r\n",
-       std::string("2:5 ") + kPredicate},
+       std::string("2:5 ") + PREDICATE_MESSAGE},
   };
   for (const Case& c : cases) EXPECT_EQ(findings_of("TOL-001", c.source), c.expected) << c.source;
 }
@@ -41,8 +46,8 @@ TEST(PredicateInFunction, IgnoresOtherShapes) {
   for (const std::string& source : silent) EXPECT_EQ(findings_of("TOL-001", source), "") << source;
 }
 
-constexpr const char* kShort = "TOL-009 empty string is returned; use `return None`\n";
-constexpr const char* kLong =
+constexpr const char* SHORT_MESSAGE = "TOL-009 empty string is returned; use `return None`\n";
+constexpr const char* LONG_MESSAGE =
     "TOL-009 empty string is returned; use `return None` and add `None` to this function's "
     "return annotation\n";
 
@@ -52,11 +57,11 @@ std::string at(const char* position, const char* finding) {
 
 TEST(EmptyStringReturn, MessageFollowsTheAnnotation) {
   const Case cases[] = {
-      {"def f() -> str:\n    return ''\n", at("2:5", kLong)},
-      {"def f() -> str | None:\n    return ''\n", at("2:5", kShort)},
-      {"def f():\n    return \"\"\n", at("2:5", kShort)},
+      {"def f() -> str:\n    return ''\n", at("2:5", LONG_MESSAGE)},
+      {"def f() -> str | None:\n    return ''\n", at("2:5", SHORT_MESSAGE)},
+      {"def f():\n    return \"\"\n", at("2:5", SHORT_MESSAGE)},
       {"def f() -> Optional[str]:\n    if x:\n        return \"\"  # none found\n",
-       at("3:9", kLong)},
+       at("3:9", LONG_MESSAGE)},
   };
   for (const Case& c : cases) EXPECT_EQ(findings_of("TOL-009", c.source), c.expected) << c.source;
 }
@@ -76,19 +81,19 @@ TEST(EmptyStringReturn, OnlyTheExactStatementCounts) {
 
 TEST(EmptyStringReturn, EveryEnclosingFunctionReportsANestedReturn) {
   EXPECT_EQ(findings_of("TOL-009", "def f():\n    def g():\n        return ''\n"),
-            at("3:9", kShort) + at("3:9", kShort));
+            at("3:9", SHORT_MESSAGE) + at("3:9", SHORT_MESSAGE));
   EXPECT_EQ(findings_of("TOL-009",
                         "def f() -> str:\n"
                         "    class C:\n"
                         "        def m(self):\n"
                         "            return ''\n"),
-            at("4:13", kLong) + at("4:13", kShort));
+            at("4:13", LONG_MESSAGE) + at("4:13", SHORT_MESSAGE));
 }
 
 TEST(EmptyStringReturn, ScanCopesWithDeepBodies) {
   const std::string source = "def f():\n    x = " + std::string(50000, '(') + "1" +
                              std::string(50000, ')') + "\n    return ''\n";
-  EXPECT_EQ(findings_of("TOL-009", source), at("3:5", kShort));
+  EXPECT_EQ(findings_of("TOL-009", source), at("3:5", SHORT_MESSAGE));
 }
 
 }  // namespace

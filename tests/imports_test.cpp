@@ -66,18 +66,19 @@ TEST(NestedImport, GroupSharesTheVerdictUntilAnotherNodeBreaksIt) {
 }
 
 TEST(NestedImport, LongRunsAreJudgedInLinearTime) {
-  constexpr int kImports = 20000;
+  constexpr int IMPORTS = 20000;
   std::string body;
-  for (int i = 0; i < kImports; ++i) body += "    import m" + std::to_string(i) + "\n";
+  for (int i = 0; i < IMPORTS; ++i) body += "    import m" + std::to_string(i) + "\n";
   const std::string reported = findings_of("TOL-003", "def f():\n" + body);
-  EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), kImports);
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), IMPORTS);
   EXPECT_TRUE(reported.ends_with(nested_at("20001:5")));
   EXPECT_EQ(findings_of("TOL-003", "def f():\n    # NOTE: plugins\n" + body), "");
 }
 
-constexpr const char* kOrder = "TOL-008 module declaration appears after a class or function\n";
+constexpr const char* ORDER_MESSAGE =
+    "TOL-008 module declaration appears after a class or function\n";
 
-std::string order_at(const char* position) { return std::string(position) + " " + kOrder; }
+std::string order_at(const char* position) { return std::string(position) + " " + ORDER_MESSAGE; }
 
 TEST(ModuleOrder, ReportsDeclarationsAfterTheFirstClassOrFunction) {
   const Case cases[] = {

@@ -10,11 +10,12 @@
 namespace tolvar::testing {
 namespace {
 
-constexpr const char* kEmptyTooltip = "TOL-013 tooltip may be empty\n";
-constexpr const char* kUntipped =
+constexpr const char* EMPTY_TOOLTIP_MESSAGE = "TOL-013 tooltip may be empty\n";
+constexpr const char* UNTIPPED_MESSAGE =
     "TOL-013 widget has no static tooltip on every construction path\n";
-constexpr const char* kNoParent = "TOL-014 Qt model or proxy is constructed without a parent\n";
-constexpr const char* kSubclass =
+constexpr const char* NO_PARENT_MESSAGE =
+    "TOL-014 Qt model or proxy is constructed without a parent\n";
+constexpr const char* SUBCLASS_MESSAGE =
     "TOL-014 Qt model subclass initializer must accept parent and forward it to "
     "super().__init__()\n";
 
@@ -37,13 +38,13 @@ void expect_all(const char* code, const Case (&cases)[N], const SnippetOptions& 
 
 TEST(QtModelConstructor, ReportsTheTwoModelsBuiltWithoutParent) {
   const Case cases[] = {
-      {"empty arguments", "m = QStandardItemModel()\n", at("1:5", kNoParent)},
+      {"empty arguments", "m = QStandardItemModel()\n", at("1:5", NO_PARENT_MESSAGE)},
       {"parent None first", "p = QtCore.QSortFilterProxyModel(parent=None)\n",
-       at("1:5", kNoParent)},
+       at("1:5", NO_PARENT_MESSAGE)},
       {"inside setModel: the inner call only", "view.setModel(QStandardItemModel())\n",
-       at("1:15", kNoParent)},
+       at("1:15", NO_PARENT_MESSAGE)},
       {"outer call ending in () reports too", "n = QStandardItemModel().rowCount()\n",
-       at("1:5", kNoParent) + at("1:5", kNoParent)},
+       at("1:5", NO_PARENT_MESSAGE) + at("1:5", NO_PARENT_MESSAGE)},
       {"rows and columns", "m = QStandardItemModel(2, 3)\n", ""},
       {"positional parent", "m = QSortFilterProxyModel(self)\n", ""},
       {"parent with spaces", "m = QStandardItemModel(parent = None)\n", ""},
@@ -64,21 +65,21 @@ TEST(QtModelSubclass, RequiresAnInitializerForwardingParent) {
        "class M(QAbstractTableModel):\n    def __init__(self, parent=None):\n"
        "        super().__init__(parent=parent)\n",
        ""},
-      {"no initializer", "class M(QAbstractListModel):\n    pass\n", at("1:1", kSubclass)},
+      {"no initializer", "class M(QAbstractListModel):\n    pass\n", at("1:1", SUBCLASS_MESSAGE)},
       {"base initializer without parent",
        "class M(QIdentityProxyModel):\n    def __init__(self, parent=None):\n"
        "        super().__init__()\n",
-       at("1:1", kSubclass)},
+       at("1:1", SUBCLASS_MESSAGE)},
       {"two-argument super",
        "class M(QSortFilterProxyModel):\n    def __init__(self, parent=None):\n"
        "        super(M, self).__init__(parent)\n",
-       at("1:1", kSubclass)},
+       at("1:1", SUBCLASS_MESSAGE)},
       {"dotted base, nested class",
        "def f():\n    class M(QtCore.QAbstractProxyModel):\n"
        "        pass\n",
-       at("2:5", kSubclass)},
+       at("2:5", SUBCLASS_MESSAGE)},
       {"project model class among other bases", "class M(Mixin, ProjectModel):\n    pass\n",
-       at("1:1", kSubclass)},
+       at("1:1", SUBCLASS_MESSAGE)},
       {"seed name as a prefix only", "class M(QAbstractItemModelX):\n    pass\n", ""},
       {"unknown base", "class M(OtherModel):\n    pass\n", ""},
       {"no base list", "class QStandardItemModel:\n    pass\n", ""},
@@ -88,13 +89,13 @@ TEST(QtModelSubclass, RequiresAnInitializerForwardingParent) {
 
 TEST(EmptyTooltip, ReportsEmptyLiteralsInTooltipCalls) {
   const Case cases[] = {
-      {"double quotes", "w.setToolTip(\"\")\n", at("1:1", kEmptyTooltip)},
-      {"single quotes", "w.setToolTip('')\n", at("1:1", kEmptyTooltip)},
-      {"fallback of an or", "w.setToolTip(tip or \"\")\n", at("1:1", kEmptyTooltip)},
-      {"triple-quoted text", "w.setToolTip(\"\"\"Help\"\"\")\n", at("1:1", kEmptyTooltip)},
-      {"empty join", "w.setToolTip(''.join(parts))\n", at("1:1", kEmptyTooltip)},
+      {"double quotes", "w.setToolTip(\"\")\n", at("1:1", EMPTY_TOOLTIP_MESSAGE)},
+      {"single quotes", "w.setToolTip('')\n", at("1:1", EMPTY_TOOLTIP_MESSAGE)},
+      {"fallback of an or", "w.setToolTip(tip or \"\")\n", at("1:1", EMPTY_TOOLTIP_MESSAGE)},
+      {"triple-quoted text", "w.setToolTip(\"\"\"Help\"\"\")\n", at("1:1", EMPTY_TOOLTIP_MESSAGE)},
+      {"empty join", "w.setToolTip(''.join(parts))\n", at("1:1", EMPTY_TOOLTIP_MESSAGE)},
       {"enclosing call reports too", "f(w.setToolTip(\"\"))\n",
-       at("1:1", kEmptyTooltip) + at("1:3", kEmptyTooltip)},
+       at("1:1", EMPTY_TOOLTIP_MESSAGE) + at("1:3", EMPTY_TOOLTIP_MESSAGE)},
       {"real text", "w.setToolTip(\"Save\")\n", ""},
       {"a blank is not empty", "w.setToolTip(\" \")\n", ""},
       {"other setter", "w.setStatusTip(\"\")\n", ""},
@@ -105,7 +106,8 @@ TEST(EmptyTooltip, ReportsEmptyLiteralsInTooltipCalls) {
 TEST(WidgetConstruction, FollowsSelfCallsFromInit) {
   const std::string head = "class Dialog(QDialog):\n    def __init__(self):\n";
   const Case cases[] = {
-      {"untipped button", head + "        self.ok = QPushButton(\"OK\")\n", at("2:5", kUntipped)},
+      {"untipped button", head + "        self.ok = QPushButton(\"OK\")\n",
+       at("2:5", UNTIPPED_MESSAGE)},
       {"tooltip in __init__",
        head + "        self.ok = QPushButton(\"OK\")\n        self.ok.setToolTip(\"Accept\")\n",
        ""},
@@ -121,22 +123,22 @@ TEST(WidgetConstruction, FollowsSelfCallsFromInit) {
       {"tooltip in an unreached method",
        head + "        self.ok = QPushButton(\"OK\")\n"
               "    def later(self):\n        self.ok.setToolTip(\"Accept\")\n",
-       at("2:5", kUntipped)},
+       at("2:5", UNTIPPED_MESSAGE)},
       {"decorated method is not followed",
        head + "        self.ok = QPushButton(\"OK\")\n        self._tips()\n"
               "    @slot\n    def _tips(self):\n        self.ok.setToolTip(\"Accept\")\n",
-       at("2:5", kUntipped)},
+       at("2:5", UNTIPPED_MESSAGE)},
       {"self call in a nested function is not followed",
        head + "        self.ok = QPushButton(\"OK\")\n        def later():\n"
               "            self._tips()\n"
               "    def _tips(self):\n        self.ok.setToolTip(\"Accept\")\n",
-       at("2:5", kUntipped)},
+       at("2:5", UNTIPPED_MESSAGE)},
       {"widget made in a reached method",
        head + "        self._build()\n    def _build(self):\n        self.box = QComboBox()\n",
-       at("2:5", kUntipped)},
+       at("2:5", UNTIPPED_MESSAGE)},
       {"two buttons, two findings",
        head + "        self.ok = QPushButton(\"OK\")\n        self.no = QPushButton(\"No\")\n",
-       at("2:5", kUntipped) + at("2:5", kUntipped)},
+       at("2:5", UNTIPPED_MESSAGE) + at("2:5", UNTIPPED_MESSAGE)},
       {"opt-out comment",
        head + "        # no tooltip: the label speaks for itself\n"
               "        self.ok = QPushButton(\"OK\")\n        self.title = QLabel(\"T\")\n",
@@ -148,12 +150,12 @@ TEST(WidgetConstruction, FollowsSelfCallsFromInit) {
       {"annotated attribute keeps the annotation in its name",
        head + "        self.ok: QPushButton = QPushButton(\"OK\")\n"
               "        self.ok.setToolTip(\"Accept\")\n",
-       at("2:5", kUntipped)},
+       at("2:5", UNTIPPED_MESSAGE)},
       {"keyword argument on its own line",
        head + "        self.form.addRow(\n            label=QLabel(\"Name\"),\n        )\n",
-       at("2:5", kUntipped)},
+       at("2:5", UNTIPPED_MESSAGE)},
       {"addWidget result counts as a widget line",
-       head + "        item = layout.addWidget(self.ok)\n", at("2:5", kUntipped)},
+       head + "        item = layout.addWidget(self.ok)\n", at("2:5", UNTIPPED_MESSAGE)},
       {"constructor on the next line is not seen",
        head + "        self.ok = (\n            QPushButton(\"OK\")\n        )\n", ""},
       {"no __init__", "class Dialog(QDialog):\n    def build(self):\n        b = QPushButton()\n",
@@ -168,20 +170,21 @@ TEST(WidgetConstruction, FollowsSelfCallsFromInit) {
 TEST(FunctionWidgets, ChecksFunctionsOutsideClasses) {
   const Case cases[] = {
       {"untipped local widget",
-       "def build():\n    button = QPushButton(\"Go\")\n    return button\n", at("1:1", kUntipped)},
+       "def build():\n    button = QPushButton(\"Go\")\n    return button\n",
+       at("1:1", UNTIPPED_MESSAGE)},
       {"tooltip before returning",
        "def build():\n    button = QPushButton(\"Go\")\n    button.setToolTip(\"Run\")\n"
        "    return button\n",
        ""},
       {"nested function: outer and inner both report",
        "def outer():\n    def inner():\n        label = QLabel()\n",
-       at("1:1", kUntipped) + at("2:5", kUntipped)},
+       at("1:1", UNTIPPED_MESSAGE) + at("2:5", UNTIPPED_MESSAGE)},
       {"carriage returns", "def build():\r\n    b = QPushButton()\r\n    b.setToolTip(\"x\")\r\n",
        ""},
       {"carriage returns, no tooltip", "async def build():\r\n    b = QPushButton()\r\n",
-       at("1:1", kUntipped)},
+       at("1:1", UNTIPPED_MESSAGE)},
       {"empty name from a continued line", "def build():\n    total \\\n        = QLabel()\n",
-       at("1:1", kUntipped)},
+       at("1:1", UNTIPPED_MESSAGE)},
       {"empty name satisfied by any tooltip call",
        "def build():\n    total \\\n        = QLabel()\n    other.setToolTip(\"x\")\n", ""},
       {"function inside a method",
@@ -193,15 +196,17 @@ TEST(FunctionWidgets, ChecksFunctionsOutsideClasses) {
 TEST(WidgetAssignment, ChecksFileWidgetClassesInTheirScope) {
   const std::string fancy = "class Fancy(QWidget):\n    pass\n";
   const Case cases[] = {
-      {"module level", fancy + "panel = Fancy()\n", at("3:1", kUntipped)},
+      {"module level", fancy + "panel = Fancy()\n", at("3:1", UNTIPPED_MESSAGE)},
       {"module level with tooltip", fancy + "panel = Fancy()\npanel.setToolTip(\"p\")\n", ""},
       {"tooltip outside the enclosing function",
-       fancy + "def f():\n    panel = Fancy(1)\npanel.setToolTip(\"p\")\n", at("4:5", kUntipped)},
+       fancy + "def f():\n    panel = Fancy(1)\npanel.setToolTip(\"p\")\n",
+       at("4:5", UNTIPPED_MESSAGE)},
       {"attribute in a method, tooltip in the method",
        fancy + "class Host:\n    def m(self):\n        self.panel = Fancy(self)\n"
                "        self.panel.setToolTip(\"p\")\n",
        ""},
-      {"class body scope", fancy + "class Host:\n    panel = Fancy()\n", at("4:5", kUntipped)},
+      {"class body scope", fancy + "class Host:\n    panel = Fancy()\n",
+       at("4:5", UNTIPPED_MESSAGE)},
       {"opt-out in scope", fancy + "panel = Fancy()  # no tooltip\n", ""},
       {"class from another file", "panel = Imported()\n", ""},
       {"not a widget class", "class Plain(Base):\n    pass\npanel = Plain()\n", ""},

@@ -73,7 +73,7 @@ TEST(PytestEquality, ReportsAtTheAssertionOnlyInTestCode) {
   EXPECT_EQ(findings_of("TOL-006", source), "");
 }
 
-constexpr const char* kUnquoted = "TOL-007 logging placeholder is not quoted\n";
+constexpr const char* UNQUOTED_MESSAGE = "TOL-007 logging placeholder is not quoted\n";
 
 TEST(LoggingPlaceholder, ReportsUnquotedPlaceholders) {
   const std::string reported[] = {
@@ -85,7 +85,7 @@ TEST(LoggingPlaceholder, ReportsUnquotedPlaceholders) {
       "logger.info(\n    \"x %s\",\n    a,\n)",
   };
   for (const std::string& call : reported) {
-    EXPECT_EQ(findings_of("TOL-007", call + "\n"), std::string("1:1 ") + kUnquoted) << call;
+    EXPECT_EQ(findings_of("TOL-007", call + "\n"), std::string("1:1 ") + UNQUOTED_MESSAGE) << call;
   }
 }
 
@@ -107,7 +107,7 @@ TEST(LoggingPlaceholder, QuotedOrOtherCallsStaySilent) {
 
 TEST(LoggingPlaceholder, OuterAndInnerCallsAreJudgedSeparately) {
   EXPECT_EQ(findings_of("TOL-007", "x = 1\nprint(logger.info(\"x=%s\", x))\n"),
-            std::string("2:1 ") + kUnquoted + "2:7 " + kUnquoted);
+            std::string("2:1 ") + UNQUOTED_MESSAGE + "2:7 " + UNQUOTED_MESSAGE);
 }
 
 }  // namespace
