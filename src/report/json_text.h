@@ -3,6 +3,7 @@
 // that findings can be streamed without building a document.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "report/output.h"
@@ -11,5 +12,8 @@ namespace tolvar {
 
 // Writes `text` (valid UTF-8) as a quoted JSON string.
 void write_json_string(std::string_view text, Output& out);
+
+// The same as a string.
+std::string json_string(std::string_view text);
 
 }  // namespace tolvar

@@ -3,11 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace tolvar {
 
-void Output::append(std::string_view bytes) {
+void Output::append_slowly(std::string_view bytes) {
   if (text_ != nullptr) {
     text_->append(bytes);
     return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,21 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  void append(std::string_view bytes);
+  // Inline: a report makes a few dozen appends per finding.
+  void append(std::string_view bytes) {
+    if (text_ == nullptr && bytes.size() <= buffer_.size() - used_) {
+      std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    append_slowly(bytes);
+  }
   void append(char byte) { append(std::string_view(&byte, 1)); }
   // Writes out what the buffer holds; false when any write failed.
   bool flush();
 
  private:
+  void append_slowly(std::string_view bytes);
   bool write_all(std::string_view bytes);
 
   int fd_ = -1;

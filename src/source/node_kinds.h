@@ -75,7 +75,7 @@ constexpr InExpressions where_in_expressions(NodeKind kind) {
 // the rule walk may pass over.
 constexpr bool holds_only_expressions(NodeKind kind) {
   return kind == NodeKind::Expression || kind == NodeKind::ReturnStatement ||
-         kind == NodeKind::RaiseStatement;
+         kind == NodeKind::RaiseStatement || kind == NodeKind::AssertStatement;
 }
 
 // Whether a statement, a definition or an import can lie below `node`: the
