@@ -112,7 +112,9 @@ TEST(Pipeline, UnreadableFileIsReportedAndTheRunGoesOn) {
   dir.write("bad.py", "assert \xFF\n");
   dir.write("sub/good.py", "assert x\n");
   const RunResult result = run_tolvar({"bad.py", "sub", "missing.py", "sub"}, in(dir));
-  EXPECT_EQ(result.err, "tolvar: cannot read bad.py: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(result.err,
+            "tolvar: cannot read bad.py: stream did not contain valid UTF-8\n"
+            "tolvar: cannot read missing.py: No such file or directory (os error 2)\n");
   EXPECT_EQ(result.out, tol010("sub/good.py:1:1") + tol010("sub/good.py:1:1"));
   EXPECT_EQ(result.status, 2);
 }

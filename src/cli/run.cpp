@@ -33,7 +33,7 @@ int run(int argc, const char* const* argv) {
   const Cli& cli = std::get<Cli>(parsed);
 
   const LoadedConfig loaded = load_config(cli.config);
-  const std::vector<SourceFile> analysed = discover(cli.paths, ReadFailures::Report);
+  const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
   const std::vector<std::string> roots =
       import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
 

@@ -4,6 +4,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "source/file_io.h"
@@ -13,6 +14,10 @@ namespace tolvar {
 namespace {
 
 constexpr const char* CONFIG_FILE_NAME = ".tolvar.toml";
+
+// No real configuration comes near this; a larger file (or an endless device
+// such as /dev/zero given with --config) is unreadable, so the defaults apply.
+constexpr std::uint64_t MAX_CONFIG_SIZE = std::uint64_t{1} << 20;
 
 // The TOML reader recurses once per level of nesting, and every level beyond
 // the first few needs a '.', '[' or '{' of its own (a dotted key, a table
@@ -132,7 +137,7 @@ std::optional<Config> parse_config_text(std::string_view text) {
 LoadedConfig load_config(const std::optional<std::string>& config_path) {
   const std::optional<std::string> file = config_path ? config_path : discover_config_file();
   if (!file) return {};
-  const FileContent content = read_whole_file(*file);
+  const FileContent content = read_whole_file(*file, MAX_CONFIG_SIZE);
   if (content.failure != ReadFailure::None) return {};
   std::optional<Config> config = parse_config_text(content.bytes);
   if (!config) return {};
