@@ -124,7 +124,12 @@ class NestingScan {
       ++i;
     }
     while (i < text_.size() && text_[i] == ']') ++i;
-    table_level_ = parts + (array_of_tables ? 1 : 0);
+    // Once an array of tables is declared, a part of a later header may name
+    // it and then stands for two levels, the array and its last table.
+    // Telling which parts do would need the keys compared as TOML compares
+    // them; counting two for every part keeps the measure an upper bound.
+    table_level_ = parts * (seen_array_of_tables_ ? 2 : 1) + (array_of_tables ? 1 : 0);
+    seen_array_of_tables_ = seen_array_of_tables_ || array_of_tables;
     reach(table_level_);
     key_base_ = table_level_;
     key_parts_ = 0;
@@ -180,6 +185,7 @@ class NestingScan {
   std::size_t deepest_ = 0;
   std::vector<Container> open_;
   bool reading_key_ = true;
+  bool seen_array_of_tables_ = false;
   std::size_t table_level_ = 0;  // of the last table header
   std::size_t key_base_ = 0;     // the level that the key being read starts from
   std::size_t key_parts_ = 0;

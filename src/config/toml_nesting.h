@@ -19,9 +19,11 @@ inline constexpr std::size_t MAX_TOML_NESTING = 4096;
 // of its table header (one more for an array of tables), the parts of the
 // dotted key, one more per enclosing array, and the same again for the keys
 // of every enclosing inline table. Comments and strings do not count, so a
-// dotted key spelled inside quotes is one part. A document that is not valid
-// TOML is measured as far as it can be; the reader stops at its first error
-// anyway. The scan stops as soon as `limit` is passed and returns limit + 1.
+// dotted key spelled inside quotes is one part. The measure is exact for a
+// valid document without arrays of tables and an upper bound for any other;
+// a document that is not valid TOML is measured as far as it can be, since
+// the reader stops at its first error. The scan stops as soon as `limit` is
+// passed and returns limit + 1.
 std::size_t toml_nesting_depth(std::string_view text, std::size_t limit = MAX_TOML_NESTING);
 
 }  // namespace tolvar
