@@ -44,6 +44,67 @@ TEST(CommandLine, UsageErrorsGoToStandardErrorWithStatusTwo) {
   }
 }
 
+// Arguments that the parser would take for a path or for a flag without a
+// value: its own messages, status 2, nothing analysed.
+TEST(CommandLine, MisspelledOptionsAndFlagValuesAreUsageErrors) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"---strict"}, "The following argument was not expected: ---strict"},
+      {{"a.py", "--!json"}, "The following argument was not expected: --!json"},
+      {{"--json="}, "json was given a disallowed flag override"},
+      {{"--strict="}, "strict was given a disallowed flag override"},
+      {{"--include-header="}, "include-header was given a disallowed flag override"},
+      {{"--help="}, "help was given a disallowed flag override"},
+      {{"--version=0"}, "version was given a disallowed flag override"},
+  };
+  TempDir dir;
+  dir.write("a.py", "assert x\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  for (const auto& [args, message] : cases) {
+    const RunResult result = run_tolvar(args, options);
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_EQ(result.err, message + "\nRun with --help for more information.\n") << args[0];
+    EXPECT_EQ(result.status, 2) << args[0];
+  }
+}
+
+// --config takes the next argument whatever it looks like, or the text after
+// "=", even an empty one; after a lone "--" every argument is a path.
+TEST(CommandLine, ConfigValuesAndPathsAfterADoubleDash) {
+  TempDir dir;
+  dir.write(".tolvar.toml", "[rules]\nTOL-010 = false\n");
+  dir.write("a.py", "assert x\n");
+  dir.write("---strict", "assert y\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  const std::string finding =
+      ":1:1: TOL-010 - assert is used outside test code [error]\n"
+      "  recommendation: Raise an explicit exception instead of assert in non-test code.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"a.py"}, "", "", 0},
+      {{"--config=.tolvar.toml", "a.py"}, "", "", 0},
+      {{"--config=", "a.py"}, "a.py" + finding, "", 2},
+      {{"--config", "", "a.py"}, "a.py" + finding, "", 2},
+      {{"--config", "--json", "a.py"}, "a.py" + finding, "", 2},
+      {{"--", "---strict", "--json"},
+       "",
+       "tolvar: cannot read --json: No such file or directory (os error 2)\n",
+       0},
+      {{"--config=", "--", "---strict"}, "---strict" + finding, "", 2},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = run_tolvar(c.args, options);
+    EXPECT_EQ(result.out, c.out) << c.args[0] << " " << c.args.size();
+    EXPECT_EQ(result.err, c.err) << c.args[0] << " " << c.args.size();
+    EXPECT_EQ(result.status, c.status) << c.args[0] << " " << c.args.size();
+  }
+}
+
 TEST(CommandLine, EmptyDirectoryPrintsNothing) {
   TempDir dir;
   RunOptions options;

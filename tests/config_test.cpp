@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
+#include "config/toml_nesting.h"
 #include "support/run_binary.h"
 
 namespace tolvar {
@@ -71,6 +74,225 @@ TEST(ParseConfigText, AcceptedDocuments) {
     ASSERT_TRUE(parsed.has_value()) << text;
     EXPECT_EQ(*parsed, expected) << text;
   }
+}
+
+// `count` parts joined with dots: a.a.a
+std::string dotted(std::size_t count) {
+  std::string key = "a";
+  for (std::size_t i = 1; i < count; ++i) key += ".a";
+  return key;
+}
+
+// Documents whose table tree is `depth` levels deep, one per way of nesting.
+std::vector<std::string> nested_documents(std::size_t depth) {
+  return {
+      dotted(depth) + " = 1\n",
+      "[" + dotted(depth) + "]\n",
+      "[[" + dotted(depth - 1) + "]]\n",
+      "[[a]]\n[" + dotted(depth / 2) + "]\n" + (depth % 2 == 1 ? "x = 1\n" : ""),
+      "[" + dotted(depth / 2) + "]\n" + dotted(depth - depth / 2) + " = 1\n",
+      "[" + dotted(depth - 100) + "]\nx = {" + dotted(90) + " = [[[[[[[[[1]]]]]]]]]}\n",
+  };
+}
+
+TEST(ParseConfigText, DotsAndBracketsThatDoNotNestAreNotCounted) {
+  const std::string dots(10001, '.');
+  const std::string brackets(10001, '[');
+  std::string flat;
+  for (int i = 0; i < 10000; ++i) flat += "key" + std::to_string(i) + " = 1.5 # a.b.c [x]\n";
+  const std::string rules = "[rules]\nTOL-010 = false\n";
+  const std::vector<std::string> documents = {
+      "# " + dots + "\n" + rules,
+      "#" + brackets + "\n" + rules,
+      "note = \"" + dots + brackets + "\"\n" + rules,
+      "note = '''\n" + dots + "\n" + brackets + "'''\n" + rules,
+      "\"" + dots + "\" = 1\n" + rules,
+      "[\"" + dots + "\"]\n" + rules,
+      "[tool]\n" + flat + rules,
+  };
+  for (const std::string& text : documents) {
+    const std::optional<Config> parsed = parse_config_text(text);
+    ASSERT_TRUE(parsed.has_value()) << text.substr(0, 80);
+    EXPECT_EQ(parsed->rules, (std::map<std::string, bool, std::less<>>{{"TOL-010", false}}));
+  }
+}
+
+// Just under the limit the reader must not crash (the sanitizer builds run
+// this too); just over it the document is refused unread.
+TEST(ParseConfigText, NestingLimitIsMeasuredOnTheTableTree) {
+  for (const std::string& text : nested_documents(MAX_TOML_NESTING)) {
+    EXPECT_EQ(toml_nesting_depth(text), MAX_TOML_NESTING) << text.substr(0, 80);
+    EXPECT_EQ(parse_config_text(text), Config{}) << text.substr(0, 80);
+  }
+  for (const std::string& text : nested_documents(MAX_TOML_NESTING + 1)) {
+    EXPECT_EQ(toml_nesting_depth(text), MAX_TOML_NESTING + 1) << text.substr(0, 80);
+    EXPECT_EQ(parse_config_text(text), std::nullopt) << text.substr(0, 80);
+  }
+}
+
+TEST(TomlNestingDepth, CountsTheTreeNotTheBytes) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"", 0},
+      {"# a.b.c [[x]]\n", 0},
+      {"a = 1\n", 1},
+      {"a.b.c = 1\n", 3},
+      {"a . b = 1\n", 2},
+      {"\"a.b\".c = 1\n", 2},
+      {"'a.b' = 'c.d.e'\n", 1},
+      {"[a.b]\nc = 1\n", 3},
+      {"[a.b]\n[d]\ne = 1\n", 2},
+      {"[ \"x.y\" . z ] # [[[\n", 2},
+      {"[[a.b]]\nc.d = 1\n", 5},
+      // After an array of tables, each header part may be an array and its
+      // last table: [a.b] is a, its table, b (3) here, and measured as 4.
+      {"[[a]]\n[a.b]\n", 4},
+      {"[[a]]\n[[a.b]]\nc = 1\n", 6},
+      {"x = []\n", 1},
+      {"x = [[1], [2, [3]]]\n", 4},
+      {"x = [\n  1, # [[[\n  [2],\n]\ny = 1\n", 3},
+      {"x = {}\n", 1},
+      {"x = {a.b = {c = [1]}}\n", 5},
+      {"x = [{a = 1}, {b.c = 2}]\n", 4},
+      {"x = 1979-05-27T07:32:00.999\ny = 3.14\n", 1},
+      {R"(x = "a\"[[[")"
+       "\ny = 1\n",
+       1},
+      {R"(x = """)"
+       "\n"
+       R"([a.b.c]\"""""")"
+       "\ny = 1\n",
+       1},
+      {"x = '''[[[''''' \ny = [[1]]\n", 3},
+  };
+  for (const auto& [text, depth] : cases) EXPECT_EQ(toml_nesting_depth(text), depth) << text;
+  EXPECT_EQ(toml_nesting_depth("x = " + std::string(100000, '[')), MAX_TOML_NESTING + 1);
+}
+
+// The depth of the tree that the reader built, without recursion.
+std::size_t tree_depth(const toml::table& root) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const toml::node*, std::size_t>> pending;
+  for (const auto& [key, node] : root) pending.emplace_back(&node, 1);
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, depth);
+    if (const toml::table* table = node->as_table()) {
+      for (const auto& [key, child] : *table) pending.emplace_back(&child, depth + 1);
+    } else if (const toml::array* array = node->as_array()) {
+      for (const toml::node& child : *array) pending.emplace_back(&child, depth + 1);
+    }
+  }
+  return deepest;
+}
+
+// Random valid documents: every name is fresh, so no key is defined twice,
+// and comments and strings are full of the bytes that nest elsewhere.
+class RandomDocument {
+ public:
+  explicit RandomDocument(std::mt19937& random) : random_(random) {}
+
+  bool declares_array_of_tables() const { return !array_of_tables_.empty(); }
+
+  std::string write() {
+    std::string text;
+    for (auto lines = 1 + random_() % 8; lines > 0; --lines) {
+      switch (random_() % 5) {
+        case 0:
+          text += "[" + key() + "] # [a.b]\n";
+          break;
+        case 1:
+          array_of_tables_ = key();
+          text += "[[" + array_of_tables_ + "]]\n";
+          break;
+        case 2:
+          // A table, or an array of tables, in the last table of an array.
+          if (!array_of_tables_.empty()) {
+            const std::string path = array_of_tables_ + "." + key();
+            text += random_() % 2 ? "[" + path + "]\n" : "[[" + path + "]]\n";
+          }
+          text += "# x.y = [[{\n";
+          break;
+        default:
+          text += key() + " = " + value(0) + "\n";
+      }
+    }
+    return text;
+  }
+
+ private:
+  std::string name() {
+    const std::string fresh = "k" + std::to_string(next_name_++);
+    switch (random_() % 4) {
+      case 0:
+        return "\"" + fresh + ".[{\"";
+      case 1:
+        return "'" + fresh + ".#'";
+      default:
+        return fresh;
+    }
+  }
+
+  std::string key() {
+    std::string text = name();
+    for (auto parts = random_() % 4; parts > 0; --parts) {
+      text += random_() % 2 ? "." : " . ";
+      text += name();
+    }
+    return text;
+  }
+
+  std::string value(int depth) {
+    switch (depth > 4 ? random_() % 4 : random_() % 8) {
+      case 0:
+        return "1.5";
+      case 1:
+        return R"("a.[{\"#")";
+      case 2:
+        return "'''\n[x.y]\n'''";
+      case 3:
+        return "1979-05-27T07:32:00.5";
+      case 4:
+      case 5: {
+        std::string text = "[";
+        for (auto items = random_() % 3; items > 0; --items) text += value(depth + 1) + ", # ]\n";
+        return text + "]";
+      }
+      default: {
+        std::string text = "{";
+        for (auto items = random_() % 3; items > 0; --items) {
+          text += key() + " = " + value(depth + 1) + (items > 1 ? ", " : "");
+        }
+        return text + "}";
+      }
+    }
+  }
+
+  std::mt19937& random_;
+  int next_name_ = 0;
+  std::string array_of_tables_;  // the key of the last one declared
+};
+
+TEST(TomlNestingDepth, AgreesWithTheReadersTreeOnRandomDocuments) {
+  std::mt19937 random(20240617);
+  int deep = 0;
+  for (int round = 0; round < 3000 && !HasFailure(); ++round) {
+    RandomDocument writer(random);
+    const std::string text = writer.write();
+    try {
+      const toml::table document = toml::parse(text);
+      if (writer.declares_array_of_tables()) {
+        EXPECT_GE(toml_nesting_depth(text), tree_depth(document)) << text;
+      } else {
+        EXPECT_EQ(toml_nesting_depth(text), tree_depth(document)) << text;
+      }
+      if (tree_depth(document) >= 8) ++deep;
+    } catch (const toml::parse_error& error) {
+      ADD_FAILURE() << error.description() << "\n" << text;
+    }
+  }
+  // The documents must keep nesting deeply enough to be worth comparing.
+  EXPECT_GT(deep, 300);
 }
 
 TEST(ParseConfigText, RejectedDocuments) {
@@ -192,6 +414,8 @@ TEST(ConfigBinary, RulesMapSwitchesARuleOff) {
       {"[rules]\nTOL-010 = false\n", {"--strict"}, true},
       {"[rules]\ntol-010 = false\n", {}, true},
       {"[rules]\nTOL-010 = true\n", {}, true},
+      // Dots in a comment nest nothing.
+      {"[rules]\nTOL-010 = false\n# " + std::string(10001, '.') + "\n", {}, false},
       // The whole file is rejected, its rules map with it.
       {"warnings_as_errors = \"true\"\n[rules]\nTOL-010 = false\n", {}, true},
   };
@@ -201,6 +425,38 @@ TEST(ConfigBinary, RulesMapSwitchesARuleOff) {
     EXPECT_EQ(result.out.find(finding) != std::string::npos, reported) << document << result.out;
     EXPECT_EQ(result.status, reported ? 2 : 0) << document;
     EXPECT_EQ(result.err, "") << document;
+  }
+}
+
+// A configuration over 1 MiB is unreadable, so the defaults apply; an endless
+// device is not read to its end, and no allocation failure ends the run (the
+// memory limit is left out under AddressSanitizer, which reserves terabytes of
+// address space).
+TEST(ConfigBinary, OversizedOrEndlessConfigurationsGiveTheDefaults) {
+  TempDir dir;
+  dir.write("app.py", "assert x\n");
+  const std::string document = "[rules]\nTOL-010 = false\n#";
+  const std::size_t mebibyte = std::size_t{1} << 20;
+  dir.write("exact.toml", document + std::string(mebibyte - document.size() - 1, '.') + "\n");
+  dir.write("over.toml", document + std::string(mebibyte - document.size(), '.') + "\n");
+  RunOptions options;
+  options.cwd = dir.path();
+#if !defined(__SANITIZE_ADDRESS__)
+  options.ulimits = {"-v 1048576"};
+#endif
+  const std::string finding =
+      "app.py:1:1: TOL-010 - assert is used outside test code [error]\n"
+      "  recommendation: Raise an explicit exception instead of assert in non-test code.\n";
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"exact.toml", false},
+      {"over.toml", true},
+      {"/dev/zero", true},
+  };
+  for (const auto& [config, reported] : cases) {
+    const RunResult result = run_tolvar({"--config", config, "app.py"}, options);
+    EXPECT_EQ(result.out, reported ? finding : "") << config;
+    EXPECT_EQ(result.err, "") << config;
+    EXPECT_EQ(result.status, reported ? 2 : 0) << config;
   }
 }
 

@@ -230,29 +230,57 @@ TEST(ReadSourceFiles, PathsThatAreNotUtf8AreShownWithReplacementCharacters) {
                             "/caf\xEF\xBF\xBD\nx.py: stream did not contain valid UTF-8\n");
 }
 
-// tree-sitter offsets are 32-bit: a file of 4 GiB or more is refused unread.
-TEST(ReadSourceFiles, RefusesFilesOfFourGibibytesWithoutReadingThem) {
-  TempDir dir;
-  const std::string big = dir.write("big.py", "");
-  const int fd = ::open(big.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  const bool sized = ::ftruncate(fd, off_t{1} << 32) == 0;
-  ::close(fd);
-  if (!sized) GTEST_SKIP() << "the file system cannot hold a sparse 4 GiB file";
-  const std::string good = dir.write("good.py", "x = 1\n");
+// A file over the limit is refused unread, with the cannot-read line for an
+// analysed file and in silence for a file under an import root.
+TEST(ReadSourceFiles, RefusesFilesOverTheSizeLimitWithoutReadingThem) {
+  for (const std::uint64_t size : {MAX_SOURCE_SIZE + 1, std::uint64_t{1} << 32}) {
+    TempDir dir;
+    const std::string big = dir.write("big.py", "");
+    const int fd = ::open(big.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const bool sized = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    if (!sized) GTEST_SKIP() << "the file system cannot hold a sparse file of " << size;
+    const std::string good = dir.write("good.py", "x = 1\n");
 
-  const ReadResult result = read_capturing_stderr({big, good}, ReadFailures::Report);
-  ASSERT_EQ(result.files.size(), 1U);
-  EXPECT_EQ(result.files[0].path, good);
-  EXPECT_EQ(result.err,
-            "tolvar: cannot read " + big + ": file too large to analyse (4294967296 bytes)\n");
+    const ReadResult result = read_capturing_stderr({big, good}, ReadFailures::Report);
+    ASSERT_EQ(result.files.size(), 1U);
+    EXPECT_EQ(result.files[0].path, good);
+    EXPECT_EQ(result.err, "tolvar: cannot read " + big + ": file too large to analyse (" +
+                              std::to_string(size) + " bytes)\n");
+    EXPECT_EQ(read_capturing_stderr({big, good}, ReadFailures::Ignore).err, "");
+  }
+  EXPECT_EQ(MAX_SOURCE_SIZE, 134217728U);
+}
+
+TEST(ReadWholeFile, SizeLimitRefusesFilesUnreadAndStreamsAtTheFirstByteOver) {
+  TempDir dir;
+  const std::string ten = dir.write("ten.py", "0123456789");
+  const struct {
+    std::string path;
+    std::uint64_t limit;
+    ReadFailure failure;
+    std::uint64_t size;
+    std::size_t bytes;
+  } cases[] = {
+      {ten, 10, ReadFailure::None, 0, 10},
+      {ten, 9, ReadFailure::TooLarge, 10, 0},
+      {"/dev/zero", 100, ReadFailure::TooLarge, 101, 0},
+      {"/dev/null", 0, ReadFailure::None, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const FileContent content = read_whole_file(c.path, c.limit);
+    EXPECT_EQ(content.failure, c.failure) << c.path << " " << c.limit;
+    EXPECT_EQ(content.size, c.size) << c.path << " " << c.limit;
+    EXPECT_EQ(content.bytes.size(), c.bytes) << c.path << " " << c.limit;
+  }
 }
 
 TEST(ReadWholeFile, AFifoWithoutWriterReadsAsEmptyWithoutBlocking) {
   TempDir dir;
   const std::string fifo = dir.path() + "/pipe.py";
   make_fifo(fifo);
-  const FileContent content = read_whole_file(fifo);
+  const FileContent content = read_whole_file(fifo, MAX_SOURCE_SIZE);
   EXPECT_EQ(content.failure, ReadFailure::None);
   EXPECT_EQ(content.bytes, "");
 }
@@ -276,15 +304,159 @@ TEST(DiscoveryBinary, CannotReadLineUsesThePathAsDiscovered) {
 
   const RunResult from_src = run_tolvar({"src/", "missing", "src/pkg/fifo.py"}, options);
   EXPECT_EQ(from_src.err,
-            "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n");
+            "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n"
+            "tolvar: cannot read missing: No such file or directory (os error 2)\n");
   EXPECT_NE(from_src.out.find("src/pkg/app.py:2:5: TOL-010"), std::string::npos) << from_src.out;
   EXPECT_EQ(from_src.status, 2);
 
   const RunResult only_bad = run_tolvar({"src/pkg/bad.py", "missing"}, options);
   EXPECT_EQ(only_bad.err,
-            "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n");
+            "tolvar: cannot read src/pkg/bad.py: stream did not contain valid UTF-8\n"
+            "tolvar: cannot read missing: No such file or directory (os error 2)\n");
   EXPECT_EQ(only_bad.out, "");
   EXPECT_EQ(only_bad.status, 0);
+}
+
+// A path named on the command line that cannot be used is told like a file
+// that cannot be read, in command-line order; an existing directory that is
+// pruned by its name and import roots that are not there stay silent.
+TEST(DiscoveryBinary, NamedPathsThatCannotBeUsedGetTheCannotReadLine) {
+  TempDir dir;
+  const std::string& root = dir.path();
+  dir.write("mod.py", "def f(x):\n    assert x\n");
+  dir.write("bad.py", "\xff\n");
+  dir.write("build/inner.py", "assert x\n");
+  dir.write(".tolvar.toml", "import_paths = [\"no_such_root\"]\n");
+  make_symlink("nowhere", root + "/dangling");
+  make_symlink("loop_b", root + "/loop_a");
+  make_symlink("loop_a", root + "/loop_b");
+  make_socket(root + "/socket.py");
+  RunOptions options;
+  options.cwd = root;
+  options.pythonpath = "missing_root:mod.py/";
+
+  const RunResult result = run_tolvar(
+      {"srcc", "bad.py", "mod.py/", "dangling", "build", "mod.py", "loop_a", "socket.py", ""},
+      options);
+  EXPECT_EQ(result.err,
+            "tolvar: cannot read srcc: No such file or directory (os error 2)\n"
+            "tolvar: cannot read bad.py: stream did not contain valid UTF-8\n"
+            "tolvar: cannot read mod.py/: Not a directory (os error 20)\n"
+            "tolvar: cannot read dangling: No such file or directory (os error 2)\n"
+            "tolvar: cannot read loop_a: Too many levels of symbolic links (os error 40)\n"
+            "tolvar: cannot read socket.py: No such device or address (os error 6)\n"
+            "tolvar: cannot read : No such file or directory (os error 2)\n");
+  EXPECT_EQ(result.out,
+            "mod.py:2:5: TOL-010 - assert is used outside test code [error]\n"
+            "  recommendation: Raise an explicit exception instead of assert in non-test code.\n");
+  EXPECT_EQ(result.status, 2);
+
+  // A mistyped path alone no longer passes as a clean run, yet it changes
+  // neither the report nor the exit status.
+  const RunResult mistyped = run_tolvar({"--json", "srcc"}, options);
+  EXPECT_EQ(mistyped.err, "tolvar: cannot read srcc: No such file or directory (os error 2)\n");
+  EXPECT_EQ(mistyped.out, "[]\n");
+  EXPECT_EQ(mistyped.status, 0);
+}
+
+// What the user names is read as a file even when it is a pipe; inside a
+// directory walk a pipe stays ignored.
+TEST(DiscoveryBinary, NamedPipesAndStandardInputAreReadAsFiles) {
+  TempDir dir;
+  make_fifo(dir.path() + "/no_writer.py");
+  RunOptions options;
+  options.cwd = dir.path();
+  const std::string finding =
+      ":2:5: TOL-010 - assert is used outside test code [error]\n"
+      "  recommendation: Raise an explicit exception instead of assert in non-test code.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string stdin_text;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"/dev/stdin"}, "def f(x):\n    assert x\n", "/dev/stdin" + finding, "", 2},
+      {{"/dev/stdin"},
+       "x = '\xff'\n",
+       "",
+       "tolvar: cannot read /dev/stdin: stream did not contain valid UTF-8\n",
+       0},
+      {{"no_writer.py", "/dev/null", "."}, "assert x\n", "", "", 0},
+  };
+  for (const auto& c : cases) {
+    options.stdin_text = c.stdin_text;
+    const RunResult result = run_tolvar(c.args, options);
+    EXPECT_EQ(result.out, c.out) << c.args[0];
+    EXPECT_EQ(result.err, c.err) << c.args[0];
+    EXPECT_EQ(result.status, c.status) << c.args[0];
+  }
+}
+
+// A chain of directories named d, `levels` deep, with deep.py at its bottom.
+// It is built and removed through directory handles: its full paths are too
+// long for one system call.
+class DeepChain {
+ public:
+  DeepChain(const std::string& root, int levels, const std::string& text) : root_(root) {
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+      ::mkdirat(fd, "d", 0755);
+      const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+    }
+    const int file = ::openat(fd, "deep.py", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    built_ = fd >= 0 && file >= 0 &&
+             ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(file);
+    ::close(fd);
+  }
+  // Removes the top level again and again: d/d moves up beside d, the empty
+  // d goes, and the moved one takes its name.
+  ~DeepChain() {
+    const std::string top = root_ + "/d";
+    const std::string below = top + "/d";
+    const std::string moved = root_ + "/moved";
+    while (::rename(below.c_str(), moved.c_str()) == 0 && ::rmdir(top.c_str()) == 0 &&
+           ::rename(moved.c_str(), top.c_str()) == 0) {
+    }
+  }
+  DeepChain(const DeepChain&) = delete;
+  DeepChain& operator=(const DeepChain&) = delete;
+  bool built() const { return built_; }
+
+ private:
+  std::string root_;
+  bool built_ = false;
+};
+
+TEST(DiscoveryBinary, FilesBelowPathsTooLongForOneSystemCallAreFoundAndRead) {
+  TempDir dir;
+  const int levels = 2100;
+  const DeepChain chain(dir.path(), levels, "def f(x):\n    assert x\n");
+  ASSERT_TRUE(chain.built());
+  std::string deep_file;
+  for (int i = 0; i < levels; ++i) deep_file += "d/";
+  deep_file += "deep.py";
+  ASSERT_GT(deep_file.size(), 4096U);
+  const std::string finding =
+      ":2:5: TOL-010 - assert is used outside test code [error]\n"
+      "  recommendation: Raise an explicit exception instead of assert in non-test code.\n";
+  RunOptions options;
+  options.cwd = dir.path();
+  // Far fewer descriptors than levels: none is held per level.
+  options.ulimits = {"-n 64"};
+
+  const RunResult walked = run_tolvar({}, options);
+  EXPECT_EQ(walked.out, "./" + deep_file + finding);
+  EXPECT_EQ(walked.err, "");
+  EXPECT_EQ(walked.status, 2);
+
+  const RunResult named = run_tolvar({deep_file, deep_file + "/"}, options);
+  EXPECT_EQ(named.out, deep_file + finding);
+  EXPECT_EQ(named.err, "tolvar: cannot read " + deep_file + "/: Not a directory (os error 20)\n");
+  EXPECT_EQ(named.status, 2);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <unordered_map>
 
 #include "rules/parameter_patterns.h"
 #include "support/analyse.h"
@@ -84,6 +85,38 @@ TEST(LoftFromCaller, NearMissesStaySilent) {
   for (const std::string& source : silent) EXPECT_EQ(tol002(source), "") << source;
 }
 
+// Word characters are Unicode's: letters and other alphabetic characters,
+// marks, decimal digits, connector punctuation, ZWJ and ZWNJ; not other
+// numbers such as fractions and superscripts.
+TEST(LoftFromCaller, WordCharactersAreUnicodes) {
+  const std::string caller = " is only queried once; loft its queried value into the caller\n";
+  const struct {
+    std::string source;
+    std::string expected;
+  } cases[] = {
+      // Names that end in a combining mark or a Devanagari vowel sign.
+      {"def f(cafe\u0301):\n    return cafe\u0301.value()\n",
+       "1:1 TOL-002 parameter `cafe\u0301`" + caller},
+      {"def f(\u0915\u093F):\n    return \u0915\u093F.value()\n",
+       "1:1 TOL-002 parameter `\u0915\u093F`" + caller},
+      {"def f(obj):\n    return compute\u0301(obj.value())\n",
+       "1:1 TOL-002 parameter `obj` is only queried once; loft its queried value to "
+       "`compute\u0301`\n"},
+      // Before "obj" in a comment: a word character hides the mention, any
+      // other character leaves obj a whole word mentioned a second time.
+      {"def f(obj):\n    return obj.value()  # \u0903obj\n",
+       "1:1 TOL-002 parameter `obj`" + caller},
+      {"def f(obj):\n    return obj.value()  # \u200Dobj \u200Cobj\n",
+       "1:1 TOL-002 parameter `obj`" + caller},
+      {"def f(obj):\n    return obj.value()  # \U0001D400obj \u203Fobj \u0663obj\n",
+       "1:1 TOL-002 parameter `obj`" + caller},
+      {"def f(obj):\n    return obj.value()  # \u00BDobj\n", ""},
+      {"def f(obj):\n    return obj.value()  # \u00B2obj\n", ""},
+      {"def f(obj):\n    return obj.value()  # obj\u00B9\n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tol002(c.source), c.expected) << c.source;
+}
+
 TEST(LoftFromCaller, PrivateDefinitionsAreExemptUnlessConfigured) {
   const struct {
     std::string source;
@@ -153,13 +186,35 @@ class PlainPatterns {
     }
   };
 
-  static std::unique_ptr<Compiled> compile(const std::string& pattern) {
+  static void replace_all(std::string& text, std::string_view from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+
+  // \w as Unicode's word character and \b as the lookarounds around it.
+  static std::string with_unicode_words(std::string pattern) {
+    const std::string word(UNICODE_WORD_CHARACTER);
+    replace_all(pattern, R"(\b)",
+                "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))");
+    replace_all(pattern, R"(\w)", word);
+    return pattern;
+  }
+
+  // Patterns are kept once compiled: the random bodies reuse few names, and
+  // the lookarounds make compiling costly.
+  static const Compiled& compile(const std::string& written) {
+    static std::unordered_map<std::string, std::unique_ptr<Compiled>> compiled;
+    auto& kept = compiled[written];
+    if (kept) return *kept;
+    const std::string pattern = with_unicode_words(written);
     int error = 0;
     PCRE2_SIZE offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                      PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
     EXPECT_NE(code, nullptr) << pattern;
-    return std::make_unique<Compiled>(code, pcre2_match_data_create_from_pattern(code, nullptr));
+    kept = std::make_unique<Compiled>(code, pcre2_match_data_create_from_pattern(code, nullptr));
+    return *kept;
   }
 
   static int match(const Compiled& c, std::string_view body, std::size_t offset) {
@@ -168,10 +223,10 @@ class PlainPatterns {
   }
 
   static int count(const std::string& pattern, std::string_view body) {
-    const auto c = compile(pattern);
+    const Compiled& c = compile(pattern);
     int matches = 0;
-    for (std::size_t offset = 0; match(*c, body, offset) > 0; ++matches) {
-      offset = pcre2_get_ovector_pointer(c->data)[1];
+    for (std::size_t offset = 0; match(c, body, offset) > 0; ++matches) {
+      offset = pcre2_get_ovector_pointer(c.data)[1];
     }
     return matches;
   }
@@ -179,9 +234,9 @@ class PlainPatterns {
   // Group 1 of the first match, as a view into `body`.
   static std::optional<std::string_view> first_group(const std::string& pattern,
                                                      std::string_view body) {
-    const auto c = compile(pattern);
-    if (match(*c, body, 0) <= 0) return std::nullopt;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(c->data);
+    const Compiled& c = compile(pattern);
+    if (match(c, body, 0) <= 0) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(c.data);
     return body.substr(ovector[2], ovector[3] - ovector[2]);
   }
 };
@@ -210,8 +265,9 @@ std::vector<FlaggedParameter> expect_same_as_plain_patterns(
 }
 
 TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
-  const std::vector<std::string_view> names = {"obj", "a",   "é",         "a=a",  "*args", "x=(",
-                                               "*",   "# c", "\u180Eobj", "ab c", "v"};
+  const std::vector<std::string_view> names = {
+      "obj",  "a", "é", "a=a",        "*args", "x=(", "*",        "# c", "\u180Eobj",
+      "ab c", "v", "x", "cafe\u0301", "कि",    "x‿y", "x\u200Cy", "y"};
   const std::string_view bodies[] = {
       "return obj.value()",
       "return compute(obj.value())",
@@ -243,7 +299,10 @@ TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
       "q = \u180Eobj.m()\nw(q)",
       "# c.k( s # c",
       "ab c.m(ab c)",
-      "é\u0301.x()",  // a combining mark is not \w here
+      "é\u0301.x()",  // a combining mark is \w
+      "cafe\u0301.x() + ½obj.y() + obj.z()",
+      "g\u0301(कि.x())\n\u200Dobj.m() \u0903obj.n() ²obj.q() 𝐀obj.r()",
+      "x‿y.m(x) + g(x\u200Cy.k())",
       "obj.a().b(obj)",
       "obj.obj.x()",
       "obj . x()",
@@ -271,14 +330,53 @@ TEST(LoftEngine, AgreesWithPlainPatternsOnChosenShapes) {
 
 TEST(LoftEngine, AgreesWithPlainPatternsOnRandomBodies) {
   const std::vector<std::string_view> pieces = {
-      "a",      "b",          "ab",          "_",    "1",    "é",      "obj",  "v",    ".",
-      ".",      "(",          "(",           ")",    "=",    " ",      "\n",   ",",    "*",
-      "\u00A0", "\u180E",     "\u0301",      "x",    "f",    "f(",     "a.b(", "v = ", "*a.b(",
-      "=a.f(",  "\u180Ea.b(", "v = a.b()\n", "g(v)", "é.f(", "obj.f(",
+      "a",
+      "b",
+      "ab",
+      "_",
+      "1",
+      "é",
+      "obj",
+      "v",
+      ".",
+      ".",
+      "(",
+      "(",
+      ")",
+      "=",
+      " ",
+      "\n",
+      ",",
+      "*",
+      "\u00A0",
+      "\u180E",
+      "\u0301",
+      "x",
+      "f",
+      "f(",
+      "a.b(",
+      "v = ",
+      "*a.b(",
+      "=a.f(",
+      "\u180Ea.b(",
+      "v = a.b()\n",
+      "g(v)",
+      "é.f(",
+      "obj.f(",
+      // Word characters for Unicode but not for PCRE2's \w, and the reverse.
+      "\u0903",
+      "\u093F",
+      "\u200C",
+      "\u200D",
+      "‿",
+      "½",
+      "²",
+      "𝐀",
+      "٣",
   };
-  const std::vector<std::string_view> names = {"a",   "b",       "ab", "obj",   "v",      "é",
-                                               "a=b", "*a",      "*",  "a b",   "f(",     "x",
-                                               "a.b", "\u180Ea", "=a", "obj=1", "é\u0301"};
+  const std::vector<std::string_view> names = {
+      "a", "b",   "ab",      "obj", "v",     "é",       "a=b",     "*a",       "*", "a b", "f(",
+      "x", "a.b", "\u180Ea", "=a",  "obj=1", "é\u0301", "क\u093F", "a\u200Db", "𝐀", "a‿"};
   std::mt19937 random(20240611);
   int flagged = 0;
   int with_callee = 0;

@@ -112,7 +112,9 @@ TEST(Pipeline, UnreadableFileIsReportedAndTheRunGoesOn) {
   dir.write("bad.py", "assert \xFF\n");
   dir.write("sub/good.py", "assert x\n");
   const RunResult result = run_tolvar({"bad.py", "sub", "missing.py", "sub"}, in(dir));
-  EXPECT_EQ(result.err, "tolvar: cannot read bad.py: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(result.err,
+            "tolvar: cannot read bad.py: stream did not contain valid UTF-8\n"
+            "tolvar: cannot read missing.py: No such file or directory (os error 2)\n");
   EXPECT_EQ(result.out, tol010("sub/good.py:1:1") + tol010("sub/good.py:1:1"));
   EXPECT_EQ(result.status, 2);
 }
@@ -127,6 +129,13 @@ TEST(Pipeline, FailingStandardOutputIsAnError) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "tolvar: cannot write the report: No space left on device\n");
   }
+  // A reader that has gone (tolvar | head -1) is a failed write too, not a
+  // death by SIGPIPE.
+  RunOptions closed = in(dir);
+  closed.stdout_reader_gone = true;
+  const RunResult broken_pipe = run_tolvar({}, closed);
+  EXPECT_EQ(broken_pipe.err, "tolvar: cannot write the report: Broken pipe\n");
+  EXPECT_EQ(broken_pipe.status, 2);
   // An empty report writes nothing, so there is nothing to fail.
   TempDir empty;
   RunOptions quiet = in(empty);

@@ -65,7 +65,7 @@ int run(int argc, const char* const* argv) {
 
   const LoadedConfig loaded = load_config(cli.config);
   const EnabledRules enabled = cli.strict ? every_rule() : rules_enabled_by(loaded.config);
-  const std::vector<SourceFile> analysed = discover(cli.paths, ReadFailures::Report);
+  const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
   const std::vector<std::string> roots =
       import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
   const std::vector<SourceFile> extra = discover(roots, ReadFailures::Ignore);

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <toml++/toml.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <new>
 
+#include "config/toml_nesting.h"
 #include "source/file_io.h"
 #include "source/text.h"
 
@@ -14,18 +16,9 @@ namespace {
 
 constexpr const char* CONFIG_FILE_NAME = ".tolvar.toml";
 
-// The TOML reader recurses once per level of nesting, and every level beyond
-// the first few needs a '.', '[' or '{' of its own (a dotted key, a table
-// header, an array or an inline table). Documents with more of these bytes
-// than this are refused so that no configuration can exhaust the stack.
-constexpr std::ptrdiff_t MAX_NESTING_BYTES = 10000;
-
-bool may_nest_too_deeply(std::string_view text) {
-  const auto nesting = std::count_if(text.begin(), text.end(), [](char byte) {
-    return byte == '.' || byte == '[' || byte == '{';
-  });
-  return nesting > MAX_NESTING_BYTES;
-}
+// No real configuration comes near this; a larger file (or an endless device
+// such as /dev/zero given with --config) is unreadable, so the defaults apply.
+constexpr std::uint64_t MAX_CONFIG_SIZE = std::uint64_t{1} << 20;
 
 bool is_regular_file(const std::string& path) {
   struct stat status {};
@@ -108,16 +101,7 @@ std::vector<std::string> resolve_import_paths(const std::string& config_file,
   return resolved;
 }
 
-}  // namespace
-
-std::optional<Config> parse_config_text(std::string_view text) {
-  if (!is_valid_utf8(text) || may_nest_too_deeply(text)) return std::nullopt;
-  toml::table document;
-  try {
-    document = toml::parse(text);
-  } catch (const toml::parse_error&) {
-    return std::nullopt;
-  }
+std::optional<Config> config_from(const toml::table& document) {
   Config config;
   const bool well_typed =
       read_bool(document, "warnings_as_errors", config.warnings_as_errors) &&
@@ -130,10 +114,10 @@ std::optional<Config> parse_config_text(std::string_view text) {
   return config;
 }
 
-LoadedConfig load_config(const std::optional<std::string>& config_path) {
+LoadedConfig load_config_file(const std::optional<std::string>& config_path) {
   const std::optional<std::string> file = config_path ? config_path : discover_config_file();
   if (!file) return {};
-  const FileContent content = read_whole_file(*file);
+  const FileContent content = read_whole_file(*file, MAX_CONFIG_SIZE);
   if (content.failure != ReadFailure::None) return {};
   std::optional<Config> config = parse_config_text(content.bytes);
   if (!config) return {};
@@ -141,6 +125,29 @@ LoadedConfig load_config(const std::optional<std::string>& config_path) {
   loaded.resolved_import_paths = resolve_import_paths(*file, config->import_paths);
   loaded.config = std::move(*config);
   return loaded;
+}
+
+}  // namespace
+
+std::optional<Config> parse_config_text(std::string_view text) {
+  if (!is_valid_utf8(text) || toml_nesting_depth(text) > MAX_TOML_NESTING) return std::nullopt;
+  try {
+    return config_from(toml::parse(text));
+  } catch (const toml::parse_error&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    // Memory running out while reading the configuration must not end the
+    // run: it is one more reason for the defaults.
+    return std::nullopt;
+  }
+}
+
+LoadedConfig load_config(const std::optional<std::string>& config_path) {
+  try {
+    return load_config_file(config_path);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 }  // namespace tolvar

@@ -72,8 +72,29 @@ struct MatchDataFree {
 };
 using MatchData = std::unique_ptr<pcre2_match_data, MatchDataFree>;
 
+// The pattern with \w as Unicode's word character and \b as the boundary
+// between it and anything else, written as lookarounds.
+std::string with_unicode_words(std::string_view pattern) {
+  const std::string word(UNICODE_WORD_CHARACTER);
+  const std::string boundary =
+      "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const std::string_view escape = pattern.substr(i, 2);
+    if (escape == R"(\w)" || escape == R"(\b)") {
+      text += escape == R"(\w)" ? word : boundary;
+      ++i;
+    } else {
+      text += pattern[i];
+      if (pattern[i] == '\\' && i + 1 < pattern.size()) text += pattern[++i];
+    }
+  }
+  return text;
+}
+
 // Compiles a fixed pattern, with JIT where the library has it.
-Pattern compile(std::string_view text, std::uint32_t options = 0) {
+Pattern compile(std::string_view written, std::uint32_t options = 0) {
+  const std::string text = with_unicode_words(written);
   int error = 0;
   PCRE2_SIZE error_offset = 0;
   Pattern pattern(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
@@ -125,9 +146,13 @@ struct Subject {
     if (rc > 0) return Outcome::Hit;
     return rc == PCRE2_ERROR_NOMATCH ? Outcome::Miss : Outcome::Failed;
   }
-  std::size_t start(int group) const { return pcre2_get_ovector_pointer(data.get())[2 * group]; }
-  std::size_t end(int group) const { return pcre2_get_ovector_pointer(data.get())[2 * group + 1]; }
-  std::string_view group_text(int group) const {
+  std::size_t start(std::size_t group) const {
+    return pcre2_get_ovector_pointer(data.get())[2 * group];
+  }
+  std::size_t end(std::size_t group) const {
+    return pcre2_get_ovector_pointer(data.get())[2 * group + 1];
+  }
+  std::string_view group_text(std::size_t group) const {
     return text.substr(start(group), end(group) - start(group));
   }
 };
@@ -152,7 +177,7 @@ bool is_ascii_word_char(char c) {
 
 // \b at `position`. The only ASCII word characters are [A-Za-z0-9_], so
 // between ASCII characters (or a text end) a byte test decides; next to any
-// other character PCRE2 does.
+// other character PCRE2's Unicode tables do.
 Outcome boundary_at(Subject& subject, std::size_t position) {
   const std::string_view text = subject.text;
   const bool at_start = position == 0;
@@ -201,7 +226,7 @@ using WordStarts = std::unordered_map<std::string_view, std::vector<std::size_t>
 
 // Up to this many words are searched one by one rather than by one pass of
 // \w+ over every word of the body.
-constexpr std::size_t kMaxWordsSearchedAlone = 8;
+constexpr std::size_t MAX_WORDS_SEARCHED_ALONE = 8;
 
 bool index_words_in_one_pass(Subject& body, WordStarts& starts) {
   return for_each_match(body, patterns().word.get(), [&] {
@@ -226,8 +251,8 @@ bool index_words_alone(Subject& body, WordStarts& starts) {
 
 bool index_words(Subject& body, WordStarts& starts) {
   if (starts.empty()) return true;
-  return starts.size() <= kMaxWordsSearchedAlone ? index_words_alone(body, starts)
-                                                 : index_words_in_one_pass(body, starts);
+  return starts.size() <= MAX_WORDS_SEARCHED_ALONE ? index_words_alone(body, starts)
+                                                   : index_words_in_one_pass(body, starts);
 }
 
 struct Found {

@@ -3,7 +3,9 @@
 // callee is the function that the patterns say receives the queried value.
 //
 // The patterns are regular expressions with Unicode-aware \w, \b and \s
-// (PCRE2 with UTF and UCP), built from each parameter's escaped name:
+// (PCRE2 with UTF and UCP), built from each parameter's escaped name. \w is
+// Unicode's own word character (UNICODE_WORD_CHARACTER below) and \b the
+// boundary between it and anything else:
 //
 //   method call     \bNAME\.[A-Za-z_]\w*\s*\(
 //   use             \bNAME\b
@@ -22,6 +24,14 @@
 #include <vector>
 
 namespace tolvar {
+
+// The word character of Unicode Technical Standard #18, Annex C, written for
+// PCRE2 10.42 and decided by its Unicode 14.0 tables. PCRE2's own UCP \w
+// (letters, all numbers, "_") leaves out marks, so a name that ends in a
+// combining mark (cafe + U+0301) lost its last character, and it takes in
+// other numbers, so "½obj" hid a whole-word obj.
+inline constexpr std::string_view UNICODE_WORD_CHARACTER =
+    R"([\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\x{200C}\x{200D}])";
 
 struct FlaggedParameter {
   std::string_view name;

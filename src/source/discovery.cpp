@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "source/file_io.h"
+#include "source/path_access.h"
 #include "source/text.h"
 
 namespace tolvar {
@@ -78,12 +80,23 @@ EntryType own_type(DIR* dir, const dirent& item) {
 }
 
 // The entries of one directory that matter to the walk (directories not
-// pruned, Python files), in the order the OS lists them. An unreadable
-// directory has none; the directory is closed before the walk goes deeper.
-std::vector<Entry> list_directory(const std::string& directory) {
+// pruned, Python files), in the order the OS lists them, or the error that
+// kept the directory from being opened. The directory is closed before the
+// walk goes deeper, so a deep tree holds no descriptor per level.
+struct Listing {
   std::vector<Entry> entries;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
-  if (!dir) return entries;
+  int error = 0;
+};
+
+Listing list_directory(const std::string& directory) {
+  Listing listing;
+  Descriptor handle = open_path(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::unique_ptr<DIR, DirCloser> dir(handle.is_open() ? ::fdopendir(handle.get()) : nullptr);
+  if (!dir) {
+    listing.error = errno;
+    return listing;
+  }
+  handle.release();  // closedir closes it now
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
@@ -91,21 +104,25 @@ std::vector<Entry> list_directory(const std::string& directory) {
     const bool wanted = type == EntryType::Directory
                             ? !is_skipped_directory(name)
                             : type == EntryType::RegularFile && is_python_name(name);
-    if (wanted) entries.push_back(Entry{std::string(name), type});
+    if (wanted) listing.entries.push_back(Entry{std::string(name), type});
   }
-  return entries;
+  return listing;
 }
 
 // Depth first, a directory before its contents, without native recursion:
-// each level keeps its listed entries and the index of the next one.
-void walk_directory(const std::string& start, std::vector<std::string>& found) {
+// each level keeps its listed entries and the index of the next one. Each
+// directory is opened by its whole path (see path_access.h for paths too
+// long for one system call). The result is the start's own listing error.
+int walk_directory(const std::string& start, std::vector<std::string>& found) {
   struct Level {
     std::string path;
     std::vector<Entry> entries;
     std::size_t next = 0;
   };
+  Listing first = list_directory(start);
+  if (first.error != 0) return first.error;
   std::vector<Level> levels;
-  levels.push_back(Level{start, list_directory(start)});
+  levels.push_back(Level{start, std::move(first.entries)});
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.entries.size()) {
@@ -118,9 +135,15 @@ void walk_directory(const std::string& start, std::vector<std::string>& found) {
       found.push_back(std::move(path));
       continue;
     }
-    std::vector<Entry> entries = list_directory(path);
+    std::vector<Entry> entries = list_directory(path).entries;
     levels.push_back(Level{std::move(path), std::move(entries)});
   }
+  return 0;
+}
+
+void write_cannot_read_line(const std::string& path, const std::string& description) {
+  const std::string line = "tolvar: cannot read " + to_text_lossy(path) + ": " + description + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::string cannot_read_description(const FileContent& content) {
@@ -133,26 +156,45 @@ std::string cannot_read_description(const FileContent& content) {
 // (".", "..", "/") is never pruned.
 bool is_pruned_start(const std::string& start) {
   struct stat own {};
-  if (::lstat(start.c_str(), &own) != 0 || !S_ISDIR(own.st_mode)) return false;
+  if (stat_path(start, own, Links::DoNotFollow) != 0 || !S_ISDIR(own.st_mode)) return false;
   const std::string_view name = final_name(start);
   return !name.empty() && is_skipped_directory(name);
+}
+
+// An import root is expanded silently and only ever yields regular files; a
+// named start is what the user asked for, so anything it names that is not
+// a directory is read as a file, and an error is told.
+enum class StartKind { ImportRoot, Named };
+
+struct Expansion {
+  std::vector<std::string> files;
+  int error = 0;
+};
+
+Expansion expand(const std::string& start, StartKind kind) {
+  Expansion expansion;
+  // A NUL byte cannot be part of a path; the C string would name another one.
+  if (start.find('\0') != std::string::npos) {
+    expansion.error = EINVAL;
+    return expansion;
+  }
+  struct stat target {};
+  if (stat_path(start, target, Links::Follow) != 0) {
+    expansion.error = errno;
+    return expansion;
+  }
+  if (S_ISDIR(target.st_mode)) {
+    if (!is_pruned_start(start)) expansion.error = walk_directory(start, expansion.files);
+    return expansion;
+  }
+  if (S_ISREG(target.st_mode) || kind == StartKind::Named) expansion.files.push_back(start);
+  return expansion;
 }
 
 }  // namespace
 
 std::vector<std::string> collect_python_files(const std::string& start) {
-  std::vector<std::string> found;
-  // A NUL byte cannot be part of a path; the C string would name another one.
-  if (start.find('\0') != std::string::npos) return found;
-  struct stat target {};
-  if (::stat(start.c_str(), &target) != 0) return found;
-  if (S_ISREG(target.st_mode)) {
-    found.push_back(start);
-    return found;
-  }
-  if (!S_ISDIR(target.st_mode) || is_pruned_start(start)) return found;
-  walk_directory(start, found);
-  return found;
+  return expand(start, StartKind::ImportRoot).files;
 }
 
 std::vector<SourceFile> read_source_files(const std::vector<std::string>& paths,
@@ -160,16 +202,30 @@ std::vector<SourceFile> read_source_files(const std::vector<std::string>& paths,
   std::vector<SourceFile> files;
   files.reserve(paths.size());
   for (const std::string& path : paths) {
-    FileContent content = read_whole_file(path);
+    FileContent content = read_whole_file(path, MAX_SOURCE_SIZE);
     if (content.failure == ReadFailure::None && is_valid_utf8(content.bytes)) {
       files.push_back(SourceFile{path, std::move(content.bytes)});
       continue;
     }
-    if (failures == ReadFailures::Report) {
-      const std::string line = "tolvar: cannot read " + to_text_lossy(path) + ": " +
-                               cannot_read_description(content) + "\n";
-      std::fwrite(line.data(), 1, line.size(), stderr);
+    if (failures == ReadFailures::Report)
+      write_cannot_read_line(path, cannot_read_description(content));
+  }
+  return files;
+}
+
+std::vector<SourceFile> read_named_paths(const std::vector<std::string>& starts) {
+  std::vector<Expansion> expansions;
+  expansions.reserve(starts.size());
+  for (const std::string& start : starts) expansions.push_back(expand(start, StartKind::Named));
+  std::vector<SourceFile> files;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    if (expansions[i].error != 0) {
+      write_cannot_read_line(starts[i], describe_os_error(expansions[i].error));
+      continue;
     }
+    std::vector<SourceFile> read = read_source_files(expansions[i].files, ReadFailures::Report);
+    files.insert(files.end(), std::make_move_iterator(read.begin()),
+                 std::make_move_iterator(read.end()));
   }
   return files;
 }

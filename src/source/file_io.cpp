@@ -4,18 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+
+#include "source/path_access.h"
 
 namespace tolvar {
 namespace {
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 FileContent os_failure(int os_error) {
   FileContent content;
@@ -38,47 +35,60 @@ void restore_blocking_reads(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-FileContent read_to_end(int fd, std::uint64_t expected_size) {
+// Reads at most max_size + 1 bytes: one byte over the limit is enough to
+// refuse a file that grows while it is read, or an endless device.
+FileContent read_to_end(int fd, std::uint64_t expected_size, std::uint64_t max_size) {
   FileContent content;
   content.bytes.reserve(static_cast<std::size_t>(expected_size));
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const std::uint64_t room = max_size + 1 - content.bytes.size();
+    const ssize_t got = ::read(fd, buffer, std::min<std::uint64_t>(sizeof buffer, room));
     if (got == 0) return content;
     if (got < 0) {
       if (errno == EINTR) continue;
       return os_failure(errno);
     }
     content.bytes.append(buffer, static_cast<std::size_t>(got));
-    // A file that grows while it is read, or an endless device, stops here.
-    if (content.bytes.size() > MAX_READABLE_SIZE) return too_large(content.bytes.size());
+    if (content.bytes.size() > max_size) return too_large(content.bytes.size());
   }
+}
+
+FileContent read_open_file(int fd, std::uint64_t max_size) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return os_failure(errno);
+  if (!S_ISREG(status.st_mode)) {
+    restore_blocking_reads(fd);
+    return read_to_end(fd, 0, max_size);
+  }
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (size > max_size) return too_large(size);
+  return read_to_end(fd, size, max_size);
 }
 
 }  // namespace
 
-FileContent read_whole_file(const std::string& path) {
+FileContent read_whole_file(const std::string& path, std::uint64_t max_size) {
   // No file-system path holds a NUL byte; the C string would silently name
   // a different file.
   if (path.find('\0') != std::string::npos) return os_failure(EINVAL);
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return os_failure(errno);
-  struct stat status {};
-  if (::fstat(file.fd, &status) != 0) return os_failure(errno);
-  if (!S_ISREG(status.st_mode)) {
-    restore_blocking_reads(file.fd);
-    return read_to_end(file.fd, 0);
+  const Descriptor file = open_path(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (!file.is_open()) return os_failure(errno);
+  try {
+    return read_open_file(file.get(), max_size);
+  } catch (const std::bad_alloc&) {
+    return os_failure(ENOMEM);
   }
-  const auto size = static_cast<std::uint64_t>(status.st_size);
-  if (size > MAX_READABLE_SIZE) return too_large(size);
-  return read_to_end(file.fd, size);
+}
+
+std::string describe_os_error(int os_error) {
+  return std::string(std::strerror(os_error)) + " (os error " + std::to_string(os_error) + ")";
 }
 
 std::string describe_read_failure(const FileContent& content) {
   switch (content.failure) {
     case ReadFailure::OsError:
-      return std::string(std::strerror(content.os_error)) + " (os error " +
-             std::to_string(content.os_error) + ")";
+      return describe_os_error(content.os_error);
     case ReadFailure::TooLarge:
       return "file too large to analyse (" + std::to_string(content.size) + " bytes)";
     case ReadFailure::None:

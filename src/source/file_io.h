@@ -6,9 +6,10 @@
 
 namespace tolvar {
 
-// tree-sitter byte offsets are 32-bit, so a file of 4 GiB or more cannot be
-// analysed; such a file is refused before any of it is read.
-inline constexpr std::uint64_t MAX_READABLE_SIZE = 0xFFFF'FFFF;
+// Parsing costs about 30 bytes of memory per byte of source, and when memory
+// runs out tree-sitter aborts the whole run; a larger analysed file is
+// refused before any of it is read.
+inline constexpr std::uint64_t MAX_SOURCE_SIZE = std::uint64_t{128} << 20;
 
 enum class ReadFailure { None, OsError, TooLarge };
 
@@ -20,11 +21,17 @@ struct FileContent {
 };
 
 // Reads the file to its end. Opening never blocks (a FIFO without a writer
-// reads as empty); a file over MAX_READABLE_SIZE is refused unread.
-FileContent read_whole_file(const std::string& path);
+// reads as empty). A regular file over `max_size` bytes is refused unread;
+// a stream (pipe, device) stops as too large at its first byte over it, so
+// the size reported for it is max_size + 1. Memory running out while reading
+// is the OsError ENOMEM.
+FileContent read_whole_file(const std::string& path, std::uint64_t max_size);
 
-// The description in the cannot-read line: "<system message> (os error N)"
-// or "file too large to analyse (N bytes)". Empty when the read succeeded.
+// "<system message> (os error N)".
+std::string describe_os_error(int os_error);
+
+// The description in the cannot-read line: describe_os_error, or
+// "file too large to analyse (N bytes)". Empty when the read succeeded.
 std::string describe_read_failure(const FileContent& content);
 
 }  // namespace tolvar

@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,59 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   return env;
 }
 
+// The child's argument vector: tolvar itself, or a shell that applies the
+// limits and then becomes tolvar.
+std::vector<std::string> child_arguments(const std::vector<std::string>& args,
+                                         const RunOptions& options) {
+  std::vector<std::string> argv{TOLVAR_BINARY};
+  if (!options.ulimits.empty()) {
+    std::string script;
+    for (const std::string& limit : options.ulimits) script += "ulimit " + limit + " && ";
+    argv = {"/bin/sh", "-c", script + "exec \"$0\" \"$@\"", TOLVAR_BINARY};
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+// A pipe whose ends are closed on exec; the child gets one end by dup2.
+std::pair<int, int> make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  return {ends[0], ends[1]};
+}
+
+// Standard input: /dev/null, or the read end of a pipe that already holds
+// the text. Returns the descriptor to close after the spawn, or -1.
+int set_up_stdin(posix_spawn_file_actions_t& actions, const RunOptions& options) {
+  if (!options.stdin_text) {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    return -1;
+  }
+  const auto [reader, writer] = make_pipe();
+  const std::string& text = *options.stdin_text;
+  if (::write(writer, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("cannot fill the pipe");
+  }
+  ::close(writer);
+  posix_spawn_file_actions_adddup2(&actions, reader, STDIN_FILENO);
+  return reader;
+}
+
+// Standard output: the given file, a temporary file, or a pipe whose reader
+// has gone. Returns the descriptor to close after the spawn, or -1.
+int set_up_stdout(posix_spawn_file_actions_t& actions, const RunOptions& options,
+                  const std::string& out_path) {
+  if (!options.stdout_reader_gone) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_TRUNC,
+                                     0);
+    return -1;
+  }
+  const auto [reader, writer] = make_pipe();
+  ::close(reader);
+  posix_spawn_file_actions_adddup2(&actions, writer, STDOUT_FILENO);
+  return writer;
+}
+
 }  // namespace
 
 std::string read_file(const std::string& path) {
@@ -44,11 +98,11 @@ std::string read_file(const std::string& path) {
 }
 
 RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& options) {
-  const std::string out_path = options.stdout_path.empty() ? temp_file() : options.stdout_path;
+  const bool own_stdout = options.stdout_path.empty() && !options.stdout_reader_gone;
+  const std::string out_path = own_stdout ? temp_file() : options.stdout_path;
   const std::string err_path = temp_file();
 
-  std::vector<std::string> argv_storage{TOLVAR_BINARY};
-  argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+  std::vector<std::string> argv_storage = child_arguments(args, options);
   std::vector<char*> argv;
   for (std::string& arg : argv_storage) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -59,26 +113,37 @@ RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& opt
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_TRUNC,
-                                   0);
+  const int stdin_end = set_up_stdin(actions, options);
+  const int stdout_end = set_up_stdout(actions, options, out_path);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_TRUNC,
                                    0);
   if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+  // The child starts with SIGPIPE's default action, as from a shell, even if
+  // the test runner ignores it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, TOLVAR_BINARY, &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (stdin_end >= 0) ::close(stdin_end);
+  if (stdout_end >= 0) ::close(stdout_end);
   if (spawned != 0) throw std::runtime_error("cannot start tolvar");
   int wait_status = 0;
   ::waitpid(pid, &wait_status, 0);
 
   RunResult result;
   // A given standard output (such as /dev/full) is the caller's to read.
-  if (options.stdout_path.empty()) result.out = read_file(out_path);
+  if (own_stdout) result.out = read_file(out_path);
   result.err = read_file(err_path);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  if (options.stdout_path.empty()) std::filesystem::remove(out_path);
+  if (own_stdout) std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
   return result;
 }

@@ -20,6 +20,13 @@ struct RunOptions {
   std::optional<std::string> pythonpath;
   // When set, standard output goes to this file and RunResult::out stays empty.
   std::string stdout_path;
+  // When set, standard input is a pipe holding this text (less than the 64
+  // KiB a pipe buffers), its writer already gone; otherwise /dev/null.
+  std::optional<std::string> stdin_text;
+  // Standard output is a pipe whose reader has gone; RunResult::out stays empty.
+  bool stdout_reader_gone = false;
+  // Arguments of the shell's ulimit applied to the child, such as "-n 64".
+  std::vector<std::string> ulimits;
 };
 
 RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& options = {});
