@@ -36,14 +36,6 @@ void run_rules(TSNode root, const SourceFile& file, const FileFacts& facts, cons
 
 }  // namespace
 
-void collect_records(const std::vector<SourceFile>& files, ProjectRecords& records) {
-  for (const SourceFile& file : files) {
-    const auto tree = parse_source(file.text);
-    if (!tree) continue;
-    collect_classes_and_aliases(root_node(*tree), file.text, records);
-  }
-}
-
 namespace {
 
 // Parses the file, collects its facts (and the class and import records) and
@@ -80,6 +72,19 @@ std::vector<Diagnostic> analyse_file(const SourceFile& file, const Config& confi
   ProjectRecords unused;
   return analyse_once(file, config, strict, unused, project.qt_model_classes, false, reach)
       .findings;
+}
+
+bool has_open_model_class(const std::vector<FileAnalysis>& analyses,
+                          const NameSet& qt_model_classes) {
+  for (const FileAnalysis& analysis : analyses) {
+    for (const PendingModelClass& model : analysis.pending_model_classes) {
+      const bool settled =
+          std::any_of(model.bases.begin(), model.bases.end(),
+                      [&](const auto& base) { return is_qt_model_base(base, qt_model_classes); });
+      if (!settled) return true;
+    }
+  }
+  return false;
 }
 
 int exit_status(const std::vector<Diagnostic>& findings, bool strict, bool warnings_as_errors) {

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "report/report.h"
 #include "rules/rule_context.h"
+#include "source/contributing_files.h"
 #include "source/discovery.h"
 
 namespace tolvar {
@@ -37,19 +38,20 @@ int run(int argc, const char* const* argv) {
   const std::vector<std::string> roots =
       import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
 
-  const std::vector<SourceFile> extra = discover(roots, ReadFailures::Ignore);
-
   // One parse per analysed file: the records for the project facts and every
   // rule but the Qt model subclass decisions, which wait for the closure over
-  // all project files (the analysed files, then the extra files).
+  // all project files (the analysed files, then the files under the roots).
   ProjectRecords records;
   std::vector<FileAnalysis> analyses;
   analyses.reserve(analysed.size());
   for (const SourceFile& file : analysed) {
     analyses.push_back(analyse_file_first(file, loaded.config, cli.strict, records));
   }
-  collect_records(extra, records);
-  const ProjectFacts project{close_qt_model_classes(records)};
+  // The files under the import roots can only settle classes still open.
+  ModelClosure closure;
+  add_records(closure, records);
+  if (has_open_model_class(analyses, closure.members)) close_over_import_roots(closure, roots);
+  const ProjectFacts project{std::move(closure.members)};
 
   std::vector<Diagnostic> findings;
   for (std::size_t i = 0; i < analysed.size(); ++i) {
