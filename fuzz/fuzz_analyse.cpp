@@ -1,6 +1,8 @@
 // libFuzzer target: one in-memory file through parsing, the project facts,
 // the rule walk, every rule and both report forms. The first two bytes pick
 // the configuration switches and the path; the rest is the file's text.
+// Split at its form feeds, the text is also a project whose first piece is
+// analysed and whose other pieces lie under an import root.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include "report/order.h"
 #include "report/report.h"
 #include "rules/emission.h"
+#include "source/contributing_files.h"
+#include "source/syntax_tree.h"
 #include "source/text.h"
 
 namespace {
@@ -88,6 +92,34 @@ Outcome analyse(const SourceFile& file, const AnalysisSettings& settings, Report
   return outcome;
 }
 
+void append_records(std::string_view text, ProjectRecords& records) {
+  const auto tree = parse_source(text);
+  if (tree) collect_classes_and_aliases(root_node(*tree), text, records);
+}
+
+// Parsing only the import-root files that hold a searched name must give
+// the Qt model classes of parsing every file.
+void check_contributing_files(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t feed = text.find('\f'); feed != std::string_view::npos; feed = text.find('\f')) {
+    pieces.push_back(text.substr(0, feed));
+    text.remove_prefix(feed + 1);
+  }
+  pieces.push_back(text);
+  ProjectRecords analysed, every_file;
+  append_records(pieces[0], analysed);
+  for (std::string_view piece : pieces) append_records(piece, every_file);
+  ModelClosure closure;
+  add_records(closure, analysed);
+  close_over_extra_files(closure, pieces.size() - 1, [&](std::size_t index, std::string& piece) {
+    piece = pieces[index + 1];
+    return true;
+  });
+  if (closure.members != close_qt_model_classes(every_file)) {
+    broken("searched import roots = every file parsed");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -123,5 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome second = analyse(file, settings, text_form);
   if (second.text != first.text || second.json != first.json) broken("same input, same output");
+
+  check_contributing_files(text);
   return 0;
 }

@@ -214,6 +214,15 @@ TEST(WidgetAssignment, ChecksFileWidgetClassesInTheirScope) {
   expect_all("TOL-013", cases);
 }
 
+// The text report entry of a Qt model subclass finding.
+std::string finding(const std::string& where) {
+  return where +
+         ": TOL-014 - Qt model subclass initializer must accept parent and forward it to "
+         "super().__init__() [error]\n"
+         "  recommendation: Construct Qt models and proxies with a parent; subclasses should "
+         "forward parent to super().__init__().\n";
+}
+
 TEST(QtModelClasses, CrossFilesAndImportRootsThroughTheBinary) {
   TempDir dir;
   dir.write("proj/models.py",
@@ -234,16 +243,6 @@ TEST(QtModelClasses, CrossFilesAndImportRootsThroughTheBinary) {
   dir.write("proj/more.py", "class Z(Y):\n    pass\n");
   // Only under PYTHONPATH: feeds the facts, never reported itself.
   dir.write("extra/deep.py", "class Deep(M):\n    pass\n");
-  const std::string recommendation =
-      "  recommendation: Construct Qt models and proxies with a parent; subclasses should "
-      "forward parent to super().__init__().\n";
-  const auto finding = [&](const std::string& where) {
-    return where +
-           ": TOL-014 - Qt model subclass initializer must accept parent and forward it to "
-           "super().__init__() [error]\n" +
-           recommendation;
-  };
-
   RunOptions options;
   options.cwd = dir.path() + "/proj";
   options.pythonpath = dir.path() + "/extra";
@@ -257,6 +256,43 @@ TEST(QtModelClasses, CrossFilesAndImportRootsThroughTheBinary) {
   const RunResult without_root = run_tolvar({}, options);
   EXPECT_EQ(without_root.out, finding("./app.py:4:1"));
   EXPECT_EQ(without_root.status, 2);
+}
+
+// Only the import-root files that hold a searched name are parsed: a chain
+// through eight files, an alias and dotted bases still settles the open
+// class, and a model in a file that is not valid UTF-8 is left out.
+TEST(QtModelClasses, ImportRootChainsSettleOpenClasses) {
+  TempDir dir;
+  dir.write("proj/app.py",
+            "class Open(Far):\n"
+            "    pass\n"
+            "\n"
+            "\n"
+            "class Settled(QAbstractItemModel):\n"
+            "    pass\n"
+            "\n"
+            "\n"
+            "class Other(Nope):\n"
+            "    pass\n");
+  dir.write("extra/far.py", "from chain import C6 as Far\n");
+  for (int i = 1; i <= 6; ++i) {
+    dir.write("extra/pkg/c" + std::to_string(i) + ".py",
+              "class C" + std::to_string(i) + "(pkg.C" + std::to_string(i - 1) + "): pass\n");
+  }
+  dir.write("extra/pkg/c0.py", "class C0(QtCore.QAbstractTableModel): pass\n");
+  dir.write("extra/pkg/notes.py", "# No model here.\n");
+  dir.write("extra/bad.py", "class Nope(QAbstractItemModel): pass\n# \xFF\n");
+
+  RunOptions options;
+  options.cwd = dir.path() + "/proj";
+  options.pythonpath = dir.path() + "/missing:" + dir.path() + "/extra";
+  const RunResult with_root = run_tolvar({}, options);
+  EXPECT_EQ(with_root.out, finding("./app.py:1:1") + finding("./app.py:5:1"));
+  EXPECT_EQ(with_root.err, "");
+  EXPECT_EQ(with_root.status, 2);
+
+  options.pythonpath.reset();
+  EXPECT_EQ(run_tolvar({}, options).out, finding("./app.py:5:1"));
 }
 
 }  // namespace

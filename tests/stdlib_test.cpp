@@ -2,51 +2,18 @@
 // test folder holds deliberately broken and oddly encoded files.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "cli/analysis.h"
 #include "source/discovery.h"
 #include "source/syntax_tree.h"
 #include "support/analyse.h"
+#include "support/python_stdlib.h"
 #include "support/run_binary.h"
 
 namespace tolvar::testing {
 namespace {
-
-std::string command_output(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  ::pclose(pipe);
-  return output;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The standard library's top-level entries, site-packages left out.
-std::vector<std::string> stdlib_paths() {
-  const std::string stdlib =
-      lines_of(command_output("python3 -c \"import sysconfig; "
-                              "print(sysconfig.get_paths()['stdlib'])\" 2>/dev/null"))
-          .front();
-  std::vector<std::string> paths;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(stdlib, error)) {
-    if (entry.path().filename() != "site-packages") paths.push_back(entry.path().string());
-  }
-  return paths;
-}
 
 // The cannot-read lines that a strict UTF-8 decoder predicts, sorted.
 std::set<std::string> expected_unreadable(const std::vector<std::string>& paths) {

@@ -1,5 +1,7 @@
 #include "cli/analysis.h"
 
+#include <algorithm>
+
 #include "rules/checks.h"
 #include "rules/walk.h"
 #include "source/syntax_tree.h"
@@ -48,14 +50,6 @@ FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& 
                       Reach::Needed);
 }
 
-void collect_records(const std::vector<SourceFile>& files, ProjectRecords& records) {
-  for (const SourceFile& file : files) {
-    const auto tree = parse_source(file.text);
-    if (!tree) continue;
-    collect_classes_and_aliases(root_node(*tree), file.text, records);
-  }
-}
-
 void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisSettings& settings,
                  const NameSet& qt_model_classes) {
   Emitter emitter(analysis.path, file.text, settings.enabled, analysis.findings);
@@ -69,6 +63,19 @@ std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSetti
   return analyse_once(file, settings, unused, project.qt_model_classes, ModelDecisions::DecideNow,
                       reach)
       .findings;
+}
+
+bool has_open_model_class(const std::vector<FileAnalysis>& analyses,
+                          const NameSet& qt_model_classes) {
+  for (const FileAnalysis& analysis : analyses) {
+    for (const PendingModelClass& model : analysis.pending_model_classes) {
+      const bool settled =
+          std::any_of(model.bases.begin(), model.bases.end(),
+                      [&](const auto& base) { return is_qt_model_base(base, qt_model_classes); });
+      if (!settled) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace tolvar

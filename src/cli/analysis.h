@@ -36,8 +36,10 @@ struct FileAnalysis {
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records);
 
-// Appends the class and import records of files that only feed the facts.
-void collect_records(const std::vector<SourceFile>& files, ProjectRecords& records);
+// Whether a deferred Qt model subclass decision is still open: none of the
+// class's bases is a Qt model base with the classes known so far.
+bool has_open_model_class(const std::vector<FileAnalysis>& analyses,
+                          const NameSet& qt_model_classes);
 
 // Finishes the deferred checks with the closed Qt model classes; their
 // findings join the file's list after the others.

@@ -12,26 +12,17 @@
 #include "report/order.h"
 #include "report/report.h"
 #include "rules/emission.h"
+#include "source/contributing_files.h"
 #include "source/discovery.h"
 
 namespace tolvar {
 namespace {
 
-std::vector<SourceFile> discover(const std::vector<std::string>& starts, ReadFailures failures) {
-  std::vector<std::string> paths;
-  for (const std::string& start : starts) {
-    std::vector<std::string> found = collect_python_files(start);
-    paths.insert(paths.end(), std::make_move_iterator(found.begin()),
-                 std::make_move_iterator(found.end()));
-  }
-  return read_source_files(paths, failures);
-}
-
 // One parse per analysed file: the records for the project facts and every
 // check but the Qt model subclass decisions, which wait for the closure over
-// all project files (the analysed files, then the extra files).
+// all project files (the analysed files, then the files under the roots).
 std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed,
-                                        const std::vector<SourceFile>& extra,
+                                        const std::vector<std::string>& roots,
                                         const AnalysisSettings& settings) {
   ProjectRecords records;
   std::vector<FileAnalysis> analyses;
@@ -39,8 +30,11 @@ std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed,
   for (const SourceFile& file : analysed) {
     analyses.push_back(analyse_file_first(file, settings, records));
   }
-  collect_records(extra, records);
-  const NameSet qt_model_classes = close_qt_model_classes(records);
+  // The files under the import roots can only settle classes still open.
+  ModelClosure closure;
+  add_records(closure, records);
+  if (has_open_model_class(analyses, closure.members)) close_over_import_roots(closure, roots);
+  const NameSet& qt_model_classes = closure.members;
 
   std::vector<Diagnostic> findings;
   for (std::size_t i = 0; i < analysed.size(); ++i) {
@@ -68,9 +62,8 @@ int run(int argc, const char* const* argv) {
   const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
   const std::vector<std::string> roots =
       import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
-  const std::vector<SourceFile> extra = discover(roots, ReadFailures::Ignore);
 
-  std::vector<Diagnostic> findings = analyse_project(analysed, extra, {loaded.config, enabled});
+  std::vector<Diagnostic> findings = analyse_project(analysed, roots, {loaded.config, enabled});
   sort_diagnostics(findings);
 
   if (!write_report_to_standard_output(findings, report_form(cli))) {

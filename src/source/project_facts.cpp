@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "source/model_closure.h"
 #include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
@@ -112,24 +113,9 @@ void collect_classes_and_aliases(TSNode root, std::string_view source, ProjectRe
 }
 
 NameSet close_qt_model_classes(const ProjectRecords& records) {
-  NameSet models;
-  for (;;) {
-    const std::size_t size_before = models.size();
-    for (const ClassRecord& record : records.classes) {
-      for (const std::string& base : record.bases) {
-        if (is_qt_model_base(base, models)) {
-          models.insert(record.name);
-          break;
-        }
-      }
-    }
-    if (!models.empty()) {
-      for (const ImportAlias& alias : records.aliases) {
-        if (models.find(alias.name) != models.end()) models.insert(alias.alias);
-      }
-    }
-    if (models.size() == size_before) return models;
-  }
+  ModelClosure closure;
+  add_records(closure, records);
+  return std::move(closure.members);
 }
 
 FileFacts collect_facts_and_records(TSNode root, std::string_view source, ProjectRecords& records,
