@@ -19,7 +19,7 @@ python3 "$root/bench/tol002_generate.py" "$work/cases"
 cases=$(find "$work/cases" -name '*.py' ! -name '*.control.py' | sort)
 
 g++ -std=c++20 -O2 -I"$root/src" \
-  -I"$root/third_party/node_modules/tree-sitter/vendor/tree-sitter/lib/include" \
+  -I"$root/third_party/tree-sitter/lib/include" \
   "$root/bench/tol002_engine.cpp" "$build/libtolvar_core.a" \
   "$build/libtree_sitter_python.a" "$build/libtree_sitter_runtime.a" \
   $(pkg-config --libs libpcre2-8) -o "$work/tol002_engine"

@@ -1,25 +1,9 @@
-# The tree-sitter runtime and the Python grammar come as pinned npm packages
-# (third_party/package-lock.json, integrity-checked by `npm ci`). Fetch them at
-# configure time when they are missing, then compile them as static libraries.
-set(TOLVAR_THIRD_PARTY ${CMAKE_SOURCE_DIR}/third_party)
-set(TS_RUNTIME ${TOLVAR_THIRD_PARTY}/node_modules/tree-sitter/vendor/tree-sitter/lib)
-set(TS_PYTHON ${TOLVAR_THIRD_PARTY}/node_modules/tree-sitter-python/src)
-set(TS_STAMP ${TOLVAR_THIRD_PARTY}/node_modules/.package-lock.json)
-
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${TOLVAR_THIRD_PARTY}/package-lock.json)
-
-if(NOT EXISTS ${TS_RUNTIME}/src/lib.c OR NOT EXISTS ${TS_PYTHON}/parser.c
-   OR ${TOLVAR_THIRD_PARTY}/package-lock.json IS_NEWER_THAN ${TS_STAMP})
-  find_program(NPM npm REQUIRED)
-  message(STATUS "Fetching tree-sitter sources with npm ci")
-  execute_process(COMMAND ${NPM} ci --ignore-scripts --no-audit --no-fund
-                  WORKING_DIRECTORY ${TOLVAR_THIRD_PARTY}
-                  RESULT_VARIABLE npm_result)
-  if(NOT npm_result EQUAL 0)
-    message(FATAL_ERROR "npm ci failed in ${TOLVAR_THIRD_PARTY}")
-  endif()
-endif()
+# The tree-sitter runtime and the Python grammar are carried in third_party/,
+# copied from the npm packages pinned in third_party/package-lock.json by
+# scripts/refresh-tree-sitter, so building needs neither npm nor a network.
+# Both compile as static libraries inside the program.
+set(TS_RUNTIME ${CMAKE_CURRENT_SOURCE_DIR}/third_party/tree-sitter/lib)
+set(TS_PYTHON ${CMAKE_CURRENT_SOURCE_DIR}/third_party/tree-sitter-python/src)
 
 add_library(tree_sitter_runtime STATIC ${TS_RUNTIME}/src/lib.c)
 target_include_directories(tree_sitter_runtime
