@@ -15,6 +15,7 @@
 
 #include "config/config.h"
 #include "config/toml_nesting.h"
+#include "config/toml_tree_depth.h"
 #include "source/text.h"
 
 namespace {
@@ -39,24 +40,6 @@ bool pcre2_accepts_utf8(std::string_view bytes) {
                      nullptr) > 0;
 }
 
-// The depth of the tree that the reader built, without recursion.
-std::size_t tree_depth(const toml::table& root) {
-  std::size_t deepest = 0;
-  std::vector<std::pair<const toml::node*, std::size_t>> pending;
-  for (const auto& [key, node] : root) pending.emplace_back(&node, 1);
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    if (depth > deepest) deepest = depth;
-    if (const toml::table* table = node->as_table()) {
-      for (const auto& [key, child] : *table) pending.emplace_back(&child, depth + 1);
-    } else if (const toml::array* array = node->as_array()) {
-      for (const toml::node& child : *array) pending.emplace_back(&child, depth + 1);
-    }
-  }
-  return deepest;
-}
-
 void check_utf8(std::string_view bytes) {
   const bool valid = is_valid_utf8(bytes);
   if (valid != pcre2_accepts_utf8(bytes)) broken("is_valid_utf8 agrees with PCRE2");
@@ -74,7 +57,7 @@ void check_nesting(std::string_view bytes) {
   if (measured > MAX_TOML_NESTING || !is_valid_utf8(bytes)) return;
   try {
     const toml::table document = toml::parse(bytes);
-    if (tree_depth(document) > measured) broken("the measure is at least the tree's depth");
+    if (toml_tree_depth(document) > measured) broken("the measure is at least the tree's depth");
   } catch (const toml::parse_error&) {
   }
 }

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "config/toml_nesting.h"
+#include "config/toml_tree_depth.h"
 #include "support/run_binary.h"
 
 namespace tolvar {
@@ -168,24 +169,6 @@ TEST(TomlNestingDepth, CountsTheTreeNotTheBytes) {
   EXPECT_EQ(toml_nesting_depth("x = " + std::string(100000, '[')), MAX_TOML_NESTING + 1);
 }
 
-// The depth of the tree that the reader built, without recursion.
-std::size_t tree_depth(const toml::table& root) {
-  std::size_t deepest = 0;
-  std::vector<std::pair<const toml::node*, std::size_t>> pending;
-  for (const auto& [key, node] : root) pending.emplace_back(&node, 1);
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    deepest = std::max(deepest, depth);
-    if (const toml::table* table = node->as_table()) {
-      for (const auto& [key, child] : *table) pending.emplace_back(&child, depth + 1);
-    } else if (const toml::array* array = node->as_array()) {
-      for (const toml::node& child : *array) pending.emplace_back(&child, depth + 1);
-    }
-  }
-  return deepest;
-}
-
 // Random valid documents: every name is fresh, so no key is defined twice,
 // and comments and strings are full of the bytes that nest elsewhere.
 class RandomDocument {
@@ -282,11 +265,11 @@ TEST(TomlNestingDepth, AgreesWithTheReadersTreeOnRandomDocuments) {
     try {
       const toml::table document = toml::parse(text);
       if (writer.declares_array_of_tables()) {
-        EXPECT_GE(toml_nesting_depth(text), tree_depth(document)) << text;
+        EXPECT_GE(toml_nesting_depth(text), toml_tree_depth(document)) << text;
       } else {
-        EXPECT_EQ(toml_nesting_depth(text), tree_depth(document)) << text;
+        EXPECT_EQ(toml_nesting_depth(text), toml_tree_depth(document)) << text;
       }
-      if (tree_depth(document) >= 8) ++deep;
+      if (toml_tree_depth(document) >= 8) ++deep;
     } catch (const toml::parse_error& error) {
       ADD_FAILURE() << error.description() << "\n" << text;
     }
