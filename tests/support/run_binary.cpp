@@ -31,6 +31,11 @@ std::vector<std::string> child_environment(const RunOptions& options) {
     env.emplace_back(*entry);
   }
   if (options.pythonpath) env.push_back("PYTHONPATH=" + *options.pythonpath);
+  for (const std::string& entry : options.environment) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(env, [&](const std::string& kept) { return kept.starts_with(name + "="); });
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
+  }
   return env;
 }
 
@@ -44,10 +49,15 @@ std::string read_file(const std::string& path) {
 }
 
 RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& options) {
+  return run_program(TOLVAR_BINARY, args, options);
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options) {
   const std::string out_path = options.stdout_path.empty() ? temp_file() : options.stdout_path;
   const std::string err_path = temp_file();
 
-  std::vector<std::string> argv_storage{TOLVAR_BINARY};
+  std::vector<std::string> argv_storage{program};
   argv_storage.insert(argv_storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argv_storage) argv.push_back(arg.data());
@@ -59,7 +69,8 @@ RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& opt
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const std::string in_path = options.stdin_path.empty() ? "/dev/null" : options.stdin_path;
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_TRUNC,
                                    0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_TRUNC,
@@ -67,9 +78,10 @@ RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& opt
   if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, TOLVAR_BINARY, &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start tolvar");
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
   int wait_status = 0;
   ::waitpid(pid, &wait_status, 0);
 

@@ -20,9 +20,17 @@ struct RunOptions {
   std::optional<std::string> pythonpath;
   // When set, standard output goes to this file and RunResult::out stays empty.
   std::string stdout_path;
+  // Standard input comes from this file (default /dev/null).
+  std::string stdin_path;
+  // Extra "NAME=value" entries for the child's environment; "NAME" alone
+  // removes NAME.
+  std::vector<std::string> environment;
 };
 
 RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& options = {});
+// Runs any program, given by its path.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
 
 // A fresh temporary directory, removed with everything in it on destruction.
 class TempDir {
