@@ -36,6 +36,10 @@ struct Source {
 
 std::variant<Source, int> obtain_report(const Options& options) {
   if (!options.run_tolvar) {
+    // Waiting for a report typed at the terminal is never what was meant.
+    if (options.report == "-" && ::isatty(STDIN_FILENO) == 1)
+      return fail(
+          "no report: name a REPORT file, pipe one in, or give tolvar's arguments after --");
     Input input = read_input(options.report);
     const std::string name = options.report == "-" ? "standard input" : options.report;
     if (!input.error.empty()) return fail("cannot read " + name + ": " + input.error);

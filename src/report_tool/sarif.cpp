@@ -33,8 +33,10 @@ std::string sentence_of_name(std::string_view name) {
   return text;
 }
 
+// The heading's anchor in the rule reference: "#tol-001-predicate-in-function".
 std::string anchor_of(const RuleInfo& rule) {
-  std::string anchor = "#" + std::string(rule.code) + "-" + std::string(rule.name);
+  std::string anchor = "#";
+  anchor.append(rule.code).append("-").append(rule.name);
   for (char& letter : anchor) {
     if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter + 32);
   }

@@ -43,6 +43,7 @@ TolvarRun run_tolvar(const std::vector<std::string>& arguments) {
   std::vector<std::string> storage{program, "--json"};
   storage.insert(storage.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& argument : storage) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
