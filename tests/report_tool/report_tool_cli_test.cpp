@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,28 @@ TEST(ReportToolGithub, StepSummaryIsAppended) {
   const std::string appended = read_file(summary);
   ASSERT_TRUE(appended.starts_with("earlier step\n")) << appended;
   expect_golden(appended.substr(13), "golden.report.github-summary.md");
+}
+
+std::vector<std::string> gitlab_fingerprints(const TempDir& dir) {
+  RunOptions options;
+  options.cwd = dir.path();
+  const RunResult result = run_report({"--format", "gitlab", "--", "."}, options);
+  std::vector<std::string> prints;
+  for (const auto& issue : nlohmann::json::parse(result.out))
+    prints.push_back(issue.at("fingerprint").get<std::string>());
+  return prints;
+}
+
+TEST(ReportToolGitlab, FingerprintsAreUniqueAndFollowMovedCode) {
+  const TempDir dir;
+  dir.write("a.py", "def f(v):\n    assert v\n    assert v\n");
+  const std::vector<std::string> before = gitlab_fingerprints(dir);
+  ASSERT_EQ(before.size(), 2U);
+  EXPECT_NE(before[0], before[1]);
+  dir.write("a.py", "\n\ndef f(v):\n    assert v\n    assert v\n");
+  EXPECT_EQ(gitlab_fingerprints(dir), before);
+  dir.write("a.py", "def f(v):\n    assert v\n    assert v, 'edited'\n");
+  EXPECT_NE(gitlab_fingerprints(dir)[1], before[1]);
 }
 
 // A file whose path needs escaping everywhere, and a line with characters
