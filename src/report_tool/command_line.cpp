@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "version.h"
 
@@ -17,29 +18,35 @@ const std::map<std::string, Format> FORMATS = {
 const std::map<std::string, ColorWhen> COLOR_CHOICES = {
     {"auto", ColorWhen::Auto}, {"always", ColorWhen::Always}, {"never", ColorWhen::Never}};
 
-void add_options(CLI::App& app, Options& options) {
-  app.add_option(
-         "--format", options.format,
-         "The form to write: " +
-             [] {
-               std::string names;
-               for (const auto& [name, format] : FORMATS)
-                 names += (names.empty() ? "" : ", ") + name;
-               return names;
-             }())
+template <typename Value>
+std::vector<std::string> names_of(const std::map<std::string, Value>& choices) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : choices) names.push_back(name);
+  return names;
+}
+
+// The choices are read as names and looked up after parsing, so the help
+// lists the names alone and no number stands in for one.
+struct Choices {
+  std::string format;
+  std::string color = "auto";
+};
+
+void add_options(CLI::App& app, Options& options, Choices& choices) {
+  app.add_option("--format", choices.format, "The form to write")
       ->required()
       ->type_name("FORMAT")
-      ->transform(CLI::CheckedTransformer(FORMATS));
+      ->check(CLI::IsMember(names_of(FORMATS)));
   app.add_option("--output", options.output, "Write to this file instead of standard output")
       ->type_name("FILE");
   app.add_option("--docs-url", options.docs_url,
                  "Base URL of the rule reference, for SARIF rules' help links")
       ->type_name("URL");
-  app.add_option("--color", options.color,
+  app.add_option("--color", choices.color,
                  "Colour the grouped form: auto (on a terminal, unless NO_COLOR is set), "
                  "always or never")
       ->type_name("WHEN")
-      ->transform(CLI::CheckedTransformer(COLOR_CHOICES));
+      ->check(CLI::IsMember(names_of(COLOR_CHOICES)));
   app.add_option("REPORT", options.report,
                  "A report written by `tolvar --json`; standard input when absent or -")
       ->type_name("");
@@ -61,7 +68,8 @@ std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const*
       "  tolvar-report --format FORMAT -- [TOLVAR ARGUMENTS...]",
       "tolvar-report"};
   app.set_version_flag("--version", "tolvar-report " + std::string(VERSION));
-  add_options(app, options);
+  Choices choices;
+  add_options(app, options, choices);
   CLI::Option* report = app.get_option("REPORT");
   try {
     app.parse(static_cast<int>(end - argv), argv);
@@ -72,6 +80,8 @@ std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const*
     const int code = app.exit(error);
     return EarlyExit{code == 0 ? 0 : 2};
   }
+  options.format = FORMATS.at(choices.format);
+  options.color = COLOR_CHOICES.at(choices.color);
   options.run_tolvar = end != argv + argc;
   if (options.run_tolvar) options.tolvar_arguments.assign(end + 1, argv + argc);
   return options;

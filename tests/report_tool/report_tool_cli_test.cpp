@@ -127,6 +127,7 @@ TEST(ReportToolErrors, UsageErrors) {
   const std::vector<std::string> cases[] = {
       {GOLDEN_REPORT},
       {"--format", "html", GOLDEN_REPORT},
+      {"--format", "0", GOLDEN_REPORT},  // a name, never its number
       {"--format", "grouped", "--color", "sometimes", GOLDEN_REPORT},
       {"--format", "grouped", "--bogus", GOLDEN_REPORT},
       {"--format", "grouped", GOLDEN_REPORT, "--", "."},
