@@ -32,18 +32,24 @@ std::vector<std::string> child_environment(const RunOptions& options) {
     env.emplace_back(*entry);
   }
   if (options.pythonpath) env.push_back("PYTHONPATH=" + *options.pythonpath);
+  for (const std::string& entry : options.environment) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(env, [&](const std::string& kept) { return kept.starts_with(name + "="); });
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
+  }
   return env;
 }
 
-// The child's argument vector: tolvar itself, or a shell that applies the
-// limits and then becomes tolvar.
-std::vector<std::string> child_arguments(const std::vector<std::string>& args,
+// The child's argument vector: the program itself, or a shell that applies
+// the limits and then becomes the program.
+std::vector<std::string> child_arguments(const std::string& program,
+                                         const std::vector<std::string>& args,
                                          const RunOptions& options) {
-  std::vector<std::string> argv{TOLVAR_BINARY};
+  std::vector<std::string> argv{program};
   if (!options.ulimits.empty()) {
     std::string script;
     for (const std::string& limit : options.ulimits) script += "ulimit " + limit + " && ";
-    argv = {"/bin/sh", "-c", script + "exec \"$0\" \"$@\"", TOLVAR_BINARY};
+    argv = {"/bin/sh", "-c", script + "exec \"$0\" \"$@\"", program};
   }
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
@@ -56,11 +62,13 @@ std::pair<int, int> make_pipe() {
   return {ends[0], ends[1]};
 }
 
-// Standard input: /dev/null, or the read end of a pipe that already holds
-// the text. Returns the descriptor to close after the spawn, or -1.
+// Standard input: a file (/dev/null by default), or the read end of a pipe
+// that already holds the text. Returns the descriptor to close after the
+// spawn, or -1.
 int set_up_stdin(posix_spawn_file_actions_t& actions, const RunOptions& options) {
   if (!options.stdin_text) {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const std::string path = options.stdin_path.empty() ? "/dev/null" : options.stdin_path;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, path.c_str(), O_RDONLY, 0);
     return -1;
   }
   const auto [reader, writer] = make_pipe();
@@ -98,11 +106,16 @@ std::string read_file(const std::string& path) {
 }
 
 RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& options) {
+  return run_program(TOLVAR_BINARY, args, options);
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options) {
   const bool own_stdout = options.stdout_path.empty() && !options.stdout_reader_gone;
   const std::string out_path = own_stdout ? temp_file() : options.stdout_path;
   const std::string err_path = temp_file();
 
-  std::vector<std::string> argv_storage = child_arguments(args, options);
+  std::vector<std::string> argv_storage = child_arguments(program, args, options);
   std::vector<char*> argv;
   for (std::string& arg : argv_storage) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -129,12 +142,12 @@ RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& opt
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (stdin_end >= 0) ::close(stdin_end);
   if (stdout_end >= 0) ::close(stdout_end);
-  if (spawned != 0) throw std::runtime_error("cannot start tolvar");
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
   int wait_status = 0;
   ::waitpid(pid, &wait_status, 0);
 

@@ -21,8 +21,13 @@ struct RunOptions {
   // When set, standard output goes to this file and RunResult::out stays empty.
   std::string stdout_path;
   // When set, standard input is a pipe holding this text (less than the 64
-  // KiB a pipe buffers), its writer already gone; otherwise /dev/null.
+  // KiB a pipe buffers), its writer already gone; otherwise the file
+  // stdin_path, or /dev/null.
   std::optional<std::string> stdin_text;
+  std::string stdin_path;
+  // Extra "NAME=value" entries for the child's environment; "NAME" alone
+  // removes NAME.
+  std::vector<std::string> environment;
   // Standard output is a pipe whose reader has gone; RunResult::out stays empty.
   bool stdout_reader_gone = false;
   // Arguments of the shell's ulimit applied to the child, such as "-n 64".
@@ -30,6 +35,9 @@ struct RunOptions {
 };
 
 RunResult run_tolvar(const std::vector<std::string>& args, const RunOptions& options = {});
+// Runs any program, given by its path or found on PATH.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
 
 // A fresh temporary directory, removed with everything in it on destruction.
 class TempDir {

@@ -1,0 +1,31 @@
+// tolvar-report's command line.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tolvar::report_tool {
+
+enum class Format { Sarif, Github, Gitlab, Junit, Grouped, Statistics };
+enum class ColorWhen { Auto, Always, Never };
+
+struct Options {
+  Format format = Format::Grouped;
+  std::string output;        // empty: standard output
+  std::string report = "-";  // "-": standard input
+  std::string docs_url;
+  ColorWhen color = ColorWhen::Auto;
+  // After "--": run `tolvar --json` with these arguments instead of reading a report.
+  bool run_tolvar = false;
+  std::vector<std::string> tolvar_arguments;
+};
+
+// Help, version and usage errors end the program here, with this status.
+struct EarlyExit {
+  int status = 0;
+};
+
+std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const* argv);
+
+}  // namespace tolvar::report_tool
