@@ -9,7 +9,7 @@
 namespace tolvar::lsp {
 
 // No header block of a real client comes near this; no document near that.
-inline constexpr std::size_t MAX_HEADER_SIZE = 64 * 1024;
+inline constexpr std::size_t MAX_HEADER_SIZE = std::size_t{64} << 10;
 inline constexpr std::size_t MAX_BODY_SIZE = std::size_t{1} << 30;
 
 enum class ReadResult {
