@@ -13,15 +13,12 @@ namespace {
 // Whether the Qt model subclass decisions wait for the project's closure.
 enum class ModelDecisions { Defer, DecideNow };
 
-// Parses the file, collects its facts (and the class and import records) and
-// runs the walk and the file checks.
-FileAnalysis analyse_once(const SourceFile& file, const AnalysisSettings& settings,
+// Collects the facts of the file's tree (and the class and import records)
+// and runs the walk and the file checks.
+FileAnalysis analyse_tree(const SourceFile& file, TSNode root, const AnalysisSettings& settings,
                           ProjectRecords& records, const NameSet& qt_model_classes,
                           ModelDecisions decisions, Reach reach) {
   FileAnalysis analysis{std::make_shared<const std::string>(to_text_lossy(file.path)), {}, {}};
-  const auto tree = parse_source(file.text);
-  if (!tree) return analysis;
-  const TSNode root = root_node(*tree);
   const FileFacts facts = collect_facts_and_records(root, file.text, records, reach);
   TextIndex text_index(file.text);
   Emitter emitter(analysis.path, file.text, settings.enabled, analysis.findings);
@@ -41,12 +38,31 @@ FileAnalysis analyse_once(const SourceFile& file, const AnalysisSettings& settin
   return analysis;
 }
 
+// Parses the file and analyses its tree; no findings when there is no tree.
+FileAnalysis analyse_once(const SourceFile& file, const AnalysisSettings& settings,
+                          ProjectRecords& records, const NameSet& qt_model_classes,
+                          ModelDecisions decisions, Reach reach) {
+  const auto tree = parse_source(file.text);
+  if (!tree) {
+    return FileAnalysis{std::make_shared<const std::string>(to_text_lossy(file.path)), {}, {}};
+  }
+  return analyse_tree(file, root_node(*tree), settings, records, qt_model_classes, decisions,
+                      reach);
+}
+
 }  // namespace
 
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records) {
   static const NameSet not_closed_yet;
   return analyse_once(file, settings, records, not_closed_yet, ModelDecisions::Defer,
+                      Reach::Needed);
+}
+
+FileAnalysis analyse_tree_first(const SourceFile& file, TSNode root,
+                                const AnalysisSettings& settings, ProjectRecords& records) {
+  static const NameSet not_closed_yet;
+  return analyse_tree(file, root, settings, records, not_closed_yet, ModelDecisions::Defer,
                       Reach::Needed);
 }
 
@@ -65,8 +81,7 @@ std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSetti
       .findings;
 }
 
-bool has_open_model_class(const std::vector<FileAnalysis>& analyses,
-                          const NameSet& qt_model_classes) {
+bool has_open_model_class(std::span<const FileAnalysis> analyses, const NameSet& qt_model_classes) {
   for (const FileAnalysis& analysis : analyses) {
     for (const PendingModelClass& model : analysis.pending_model_classes) {
       const bool settled =

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,14 @@ struct FileAnalysis {
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records);
 
+// The same over a tree already parsed from the file's text (the language
+// server keeps each document's tree and reparses it after an edit).
+FileAnalysis analyse_tree_first(const SourceFile& file, TSNode root,
+                                const AnalysisSettings& settings, ProjectRecords& records);
+
 // Whether a deferred Qt model subclass decision is still open: none of the
 // class's bases is a Qt model base with the classes known so far.
-bool has_open_model_class(const std::vector<FileAnalysis>& analyses,
-                          const NameSet& qt_model_classes);
+bool has_open_model_class(std::span<const FileAnalysis> analyses, const NameSet& qt_model_classes);
 
 // Finishes the deferred checks with the closed Qt model classes; their
 // findings join the file's list after the others.

@@ -33,16 +33,6 @@ std::string sentence_of_name(std::string_view name) {
   return text;
 }
 
-// The heading's anchor in the rule reference: "#tol-001-predicate-in-function".
-std::string anchor_of(const RuleInfo& rule) {
-  std::string anchor = "#";
-  anchor.append(rule.code).append("-").append(rule.name);
-  for (char& letter : anchor) {
-    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter + 32);
-  }
-  return anchor;
-}
-
 ordered_json rule_entry(const RuleInfo& rule, const std::string& docs_url) {
   ordered_json entry = {
       {"id", rule.code},
@@ -51,7 +41,7 @@ ordered_json rule_entry(const RuleInfo& rule, const std::string& docs_url) {
       {"fullDescription", {{"text", rule.recommendation}}},
       {"defaultConfiguration", {{"level", severity_text(rule.severity)}}},
   };
-  if (!docs_url.empty()) entry["helpUri"] = docs_url + anchor_of(rule);
+  if (!docs_url.empty()) entry["helpUri"] = docs_url + rule_reference_anchor(rule);
   return entry;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tolvar {
@@ -97,5 +98,8 @@ static_assert([] {
 constexpr const RuleInfo& rule_info(Rule rule) {
   return RULE_TABLE[static_cast<std::size_t>(rule)];
 }
+
+// The rule's heading anchor in the rule reference: "#tol-001-predicate-in-function".
+std::string rule_reference_anchor(const RuleInfo& rule);
 
 }  // namespace tolvar

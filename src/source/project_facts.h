@@ -33,16 +33,19 @@ inline constexpr std::array<std::string_view, 7> QT_MODEL_BASES = {
 struct ClassRecord {
   std::string name;
   std::vector<std::string> bases;
+  friend bool operator==(const ClassRecord&, const ClassRecord&) = default;
 };
 
 struct ImportAlias {
   std::string name;
   std::string alias;
+  friend bool operator==(const ImportAlias&, const ImportAlias&) = default;
 };
 
 struct ProjectRecords {
   std::vector<ClassRecord> classes;
   std::vector<ImportAlias> aliases;
+  friend bool operator==(const ProjectRecords&, const ProjectRecords&) = default;
 };
 
 struct ProjectFacts {

@@ -49,6 +49,14 @@ std::optional<SyntaxTree> parse_source(std::string_view text) {
   return result;
 }
 
+bool reparse_source(SyntaxTree& tree, std::string_view text) {
+  TSInput input{&text, read_text, TSInputEncodingUTF8};
+  TSTree* reparsed = ts_parser_parse(tree.parser.get(), tree.tree.get(), input);
+  if (reparsed == nullptr) return false;
+  tree.tree.reset(reparsed);
+  return true;
+}
+
 std::optional<TSNode> field_child(TSNode node, std::string_view field) {
   const TSNode child =
       ts_node_child_by_field_name(node, field.data(), static_cast<std::uint32_t>(field.size()));

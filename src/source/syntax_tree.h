@@ -26,6 +26,11 @@ struct SyntaxTree {
 // Parses Python text; nothing when tree-sitter returns no tree.
 std::optional<SyntaxTree> parse_source(std::string_view text);
 
+// Parses the text again after its edits were applied to the tree with
+// ts_tree_edit, reusing the unchanged parts; false (the old tree kept) when
+// tree-sitter returns no tree.
+bool reparse_source(SyntaxTree& tree, std::string_view text);
+
 inline TSNode root_node(const SyntaxTree& tree) { return ts_tree_root_node(tree.tree.get()); }
 
 inline std::string_view node_text(TSNode node, std::string_view source) {

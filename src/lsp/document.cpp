@@ -1,0 +1,75 @@
+#include "lsp/document.h"
+
+#include <algorithm>
+
+namespace tolvar::lsp {
+namespace {
+
+// Where tree-sitter puts a byte offset: rows end at "\n" only, columns count bytes.
+TSPoint point_at(std::string_view text, std::size_t offset) {
+  const std::string_view before = text.substr(0, offset);
+  const auto rows = static_cast<std::uint32_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t last_break = before.rfind('\n');
+  const std::size_t line_start = last_break == std::string_view::npos ? 0 : last_break + 1;
+  return TSPoint{rows, static_cast<std::uint32_t>(offset - line_start)};
+}
+
+// The point after `inserted` when it starts at `start`.
+TSPoint point_after(TSPoint start, std::string_view inserted) {
+  const std::size_t last_break = inserted.rfind('\n');
+  if (last_break == std::string_view::npos) {
+    return TSPoint{start.row, start.column + static_cast<std::uint32_t>(inserted.size())};
+  }
+  const auto rows = static_cast<std::uint32_t>(std::count(inserted.begin(), inserted.end(), '\n'));
+  return TSPoint{start.row + rows, static_cast<std::uint32_t>(inserted.size() - last_break - 1)};
+}
+
+}  // namespace
+
+std::optional<std::string> apply_change(Document& document, const TextChange& change,
+                                        PositionEncoding encoding) {
+  if (!change.range) {
+    if (change.text.size() > MAX_DOCUMENT_SIZE) return "the document is too large";
+    document.file.text = change.text;
+    document.tree.reset();
+    document.tree_current = false;
+    return std::nullopt;
+  }
+  const LineStarts lines(document.file.text);
+  const auto start = byte_offset(document.file.text, lines, change.range->start, encoding);
+  const auto end = byte_offset(document.file.text, lines, change.range->end, encoding);
+  if (!start || !end || *start > *end) return "the range does not fit the document";
+  // Offsets in the tree are 32-bit; tolvar analyses no file this large anyway.
+  if (document.file.text.size() - (*end - *start) + change.text.size() > MAX_DOCUMENT_SIZE) {
+    return "the document would grow too large";
+  }
+
+  if (document.tree) {
+    const TSPoint start_point = point_at(document.file.text, *start);
+    const TSInputEdit edit{
+        .start_byte = static_cast<std::uint32_t>(*start),
+        .old_end_byte = static_cast<std::uint32_t>(*end),
+        .new_end_byte = static_cast<std::uint32_t>(*start + change.text.size()),
+        .start_point = start_point,
+        .old_end_point = point_at(document.file.text, *end),
+        .new_end_point = point_after(start_point, change.text),
+    };
+    ts_tree_edit(document.tree->tree.get(), &edit);
+  }
+  document.file.text.replace(*start, *end - *start, change.text);
+  document.tree_current = false;
+  return std::nullopt;
+}
+
+bool update_tree(Document& document) {
+  if (document.tree_current) return document.tree.has_value();
+  if (document.tree && reparse_source(*document.tree, document.file.text)) {
+    document.tree_current = true;
+    return true;
+  }
+  document.tree = parse_source(document.file.text);
+  document.tree_current = true;
+  return document.tree.has_value();
+}
+
+}  // namespace tolvar::lsp

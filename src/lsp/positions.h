@@ -1,0 +1,48 @@
+// Positions as the Language Server Protocol counts them: a zero-based line
+// (a line ends at "\n", "\r\n" or "\r") and a column in UTF-16 code units, or
+// in bytes when the client and server agreed on UTF-8. Documents are valid
+// UTF-8 throughout, so every conversion walks whole characters.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tolvar::lsp {
+
+enum class PositionEncoding { Utf16, Utf8 };
+
+struct Position {
+  std::uint32_t line = 0;
+  std::uint32_t character = 0;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+// The byte offset where each line starts, as the protocol splits lines.
+class LineStarts {
+ public:
+  explicit LineStarts(std::string_view text);
+  std::size_t count() const { return starts_.size(); }
+  std::size_t start(std::size_t line) const { return starts_[line]; }
+  // The line's text without its line break.
+  std::string_view content(std::string_view text, std::size_t line) const;
+  // The line holding byte `offset` (offset at most text.size()).
+  std::size_t line_of(std::size_t offset) const;
+
+ private:
+  std::vector<std::size_t> starts_;
+};
+
+// The byte offset of a position; nothing when the line is past the end (the
+// line after the last one, character 0, is the end of the text) or the
+// character splits a UTF-16 surrogate pair or a UTF-8 sequence. A character
+// past the end of its line means the line's end, as the protocol says.
+std::optional<std::size_t> byte_offset(std::string_view text, const LineStarts& lines,
+                                       Position position, PositionEncoding encoding);
+
+// The position of a byte offset that starts a character (or ends the text).
+Position position_of(std::string_view text, const LineStarts& lines, std::size_t offset,
+                     PositionEncoding encoding);
+
+}  // namespace tolvar::lsp

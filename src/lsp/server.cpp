@@ -1,0 +1,322 @@
+#include "lsp/server.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/analysis.h"
+#include "lsp/code_actions.h"
+#include "lsp/diagnostics.h"
+#include "lsp/uri.h"
+#include "report/order.h"
+#include "source/file_io.h"
+#include "version.h"
+
+namespace tolvar::lsp {
+namespace {
+
+// Files read per piece of the workspace scan, between looks at the input.
+constexpr std::size_t SCAN_SLICE = 8;
+
+bool offers_utf8(const json& params) {
+  const json* general = member(params, "capabilities");
+  general = general == nullptr ? nullptr : member(*general, "general");
+  const json* encodings = general == nullptr ? nullptr : member(*general, "positionEncodings");
+  if (encodings == nullptr || !encodings->is_array()) return false;
+  return std::any_of(encodings->begin(), encodings->end(),
+                     [](const json& name) { return name.is_string() && name == "utf-8"; });
+}
+
+// The client's root folder: rootUri, the first workspace folder, rootPath.
+std::optional<std::string> root_folder(const json& params) {
+  if (const auto uri = string_member(params, "rootUri")) return path_from_uri(*uri);
+  const json* folders = member(params, "workspaceFolders");
+  if (folders != nullptr && folders->is_array() && !folders->empty()) {
+    if (const auto uri = string_member(folders->front(), "uri")) return path_from_uri(*uri);
+  }
+  if (const auto path = string_member(params, "rootPath")) return std::string(*path);
+  return std::nullopt;
+}
+
+std::string normal_path(const std::string& path) {
+  std::string normal = std::filesystem::path(path).lexically_normal().native();
+  while (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
+  return normal;
+}
+
+bool same_findings(const std::vector<Diagnostic>& left, const std::vector<Diagnostic>& right) {
+  return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                    [](const Diagnostic& a, const Diagnostic& b) {
+                      return a.line == b.line && a.column == b.column && a.rule == b.rule &&
+                             a.message.text() == b.message.text();
+                    });
+}
+
+bool is_config_file(std::string_view path) {
+  return path == ".tolvar.toml" || path.ends_with("/.tolvar.toml");
+}
+
+std::optional<std::string_view> document_uri(const json& params) {
+  const json* document = member(params, "textDocument");
+  return document == nullptr ? std::nullopt : string_member(*document, "uri");
+}
+
+}  // namespace
+
+void Server::handle(std::string_view body, std::vector<json>& out) {
+  const json message = json::parse(body, nullptr, false);
+  if (message.is_discarded()) {
+    out.push_back(error_response(nullptr, ErrorCode::ParseError, "the message is not JSON"));
+    return;
+  }
+  const json* id = member(message, "id");
+  const bool valid_id = id == nullptr || id->is_string() || id->is_number_integer();
+  const auto method = string_member(message, "method");
+  if (!method && id != nullptr && (member(message, "result") || member(message, "error"))) {
+    return;  // an answer to a request of ours; none is sent
+  }
+  if (!method || !valid_id || string_member(message, "jsonrpc") != "2.0") {
+    out.push_back(error_response(valid_id && id ? *id : json(nullptr), ErrorCode::InvalidRequest,
+                                 "not a JSON-RPC 2.0 request or notification"));
+    return;
+  }
+  static const json no_params = json::object();
+  const json* params = member(message, "params");
+  if (id != nullptr) {
+    handle_request(*id, *method, params ? *params : no_params, out);
+  } else {
+    handle_notification(*method, params ? *params : no_params, out);
+  }
+}
+
+void Server::handle_request(const json& id, std::string_view method, const json& params,
+                            std::vector<json>& out) {
+  if (phase_ == Phase::Uninitialized && method != "initialize") {
+    out.push_back(error_response(id, ErrorCode::ServerNotInitialized, "initialize comes first"));
+  } else if (phase_ == Phase::ShutDown) {
+    out.push_back(error_response(id, ErrorCode::InvalidRequest, "the server is shut down"));
+  } else if (method == "initialize") {
+    if (phase_ != Phase::Uninitialized) {
+      out.push_back(error_response(id, ErrorCode::InvalidRequest, "already initialized"));
+      return;
+    }
+    out.push_back(response(id, initialize(params)));
+  } else if (method == "shutdown") {
+    phase_ = Phase::ShutDown;
+    out.push_back(response(id, nullptr));
+  } else if (method == "textDocument/codeAction") {
+    json actions = code_action(params, out);
+    out.push_back(actions.is_null()
+                      ? error_response(id, ErrorCode::InvalidParams, "no document uri and range")
+                      : response(id, std::move(actions)));
+  } else {
+    out.push_back(
+        error_response(id, ErrorCode::MethodNotFound, "unknown method " + std::string(method)));
+  }
+}
+
+void Server::handle_notification(std::string_view method, const json& params,
+                                 std::vector<json>& out) {
+  if (method == "exit") {
+    exit_status_ = phase_ == Phase::ShutDown ? 0 : 1;
+    return;
+  }
+  if (phase_ != Phase::Running) return;
+  if (method == "textDocument/didOpen") {
+    did_open(params, out);
+  } else if (method == "textDocument/didChange") {
+    did_change(params, out);
+  } else if (method == "textDocument/didSave") {
+    did_save(params);
+  } else if (method == "textDocument/didClose") {
+    did_close(params, out);
+  } else if (method == "workspace/didChangeWatchedFiles") {
+    did_change_watched_files(params);
+  }
+}
+
+json Server::initialize(const json& params) {
+  encoding_ = offers_utf8(params) ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
+  const json* options = member(params, "initializationOptions");
+  const auto docs_url = options ? string_member(*options, "docsUrl") : std::nullopt;
+  docs_url_ = docs_url ? std::string(*docs_url) : options_.default_docs_url;
+
+  // tolvar runs in the root folder; without one, no file on disk is scanned.
+  std::optional<std::string> root =
+      options_.follow_client_root ? root_folder(params) : std::nullopt;
+  const bool entered = root && ::chdir(root->c_str()) == 0;
+  if (!entered) {
+    std::error_code failed;
+    root = std::filesystem::current_path(failed).native();
+  }
+  workspace_.emplace(normal_path(*root), entered);
+  phase_ = Phase::Running;
+
+  return json{
+      {"capabilities",
+       {{"positionEncoding", encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
+        {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", true}}},
+        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+      {"serverInfo", {{"name", "tolvar"}, {"version", VERSION}}},
+  };
+}
+
+std::string Server::report_path(std::string_view uri) const {
+  const auto path = path_from_uri(uri);
+  if (!path || !path->starts_with('/')) return std::string(uri);
+  return workspace_->report_path(normal_path(*path));
+}
+
+void Server::did_open(const json& params, std::vector<json>& out) {
+  const json* item = member(params, "textDocument");
+  const auto uri = item ? string_member(*item, "uri") : std::nullopt;
+  const auto text = item ? string_member(*item, "text") : std::nullopt;
+  if (!uri || !text) {
+    out.push_back(log_message(LogType::Error, "didOpen without a document uri and text"));
+    return;
+  }
+  if (text->size() > MAX_DOCUMENT_SIZE) {
+    out.push_back(log_message(LogType::Error, "the document is too large: " + std::string(*uri)));
+    return;
+  }
+  OpenDocument open;
+  open.document.uri = *uri;
+  open.document.version = integer_member(*item, "version").value_or(0);
+  open.document.file = SourceFile{report_path(*uri), std::string(*text)};
+  open.skipped = workspace_->is_skipped(open.document.file.path);
+  documents_.insert_or_assign(std::string(*uri), std::move(open));
+}
+
+void Server::did_change(const json& params, std::vector<json>& out) {
+  const auto uri = document_uri(params);
+  const json* changes = member(params, "contentChanges");
+  const auto found = uri ? documents_.find(*uri) : documents_.end();
+  if (found == documents_.end() || changes == nullptr || !changes->is_array()) {
+    out.push_back(log_message(LogType::Error, "didChange for a document that is not open: " +
+                                                  std::string(uri.value_or("(no uri)"))));
+    return;
+  }
+  OpenDocument& open = found->second;
+  for (const json& entry : *changes) {
+    const auto text = string_member(entry, "text");
+    const json* range = member(entry, "range");
+    const auto parsed = range ? range_from(*range) : std::nullopt;
+    std::optional<std::string> failure;
+    if (!text || (range && !parsed)) {
+      failure = "a change without text or with a malformed range";
+    } else {
+      failure = apply_change(open.document, TextChange{parsed, std::string(*text)}, encoding_);
+    }
+    if (failure) return drop_document(found->first, *failure, out);
+  }
+  const json* item = member(params, "textDocument");
+  open.document.version = integer_member(*item, "version").value_or(open.document.version);
+  open.pending = Pending::Publish;
+}
+
+void Server::did_save(const json& params) {
+  const auto uri = document_uri(params);
+  if (!uri || !is_config_file(report_path(*uri))) return;
+  workspace_->reload_config();
+  recheck_documents(true);
+}
+
+void Server::did_close(const json& params, std::vector<json>& out) {
+  const auto uri = document_uri(params);
+  const auto found = uri ? documents_.find(*uri) : documents_.end();
+  if (found == documents_.end()) return;
+  const std::string path = found->second.document.file.path;
+  out.push_back(notification("textDocument/publishDiagnostics",
+                             json{{"uri", found->first}, {"diagnostics", json::array()}}));
+  documents_.erase(found);
+  if (workspace_->reread_records(path)) recheck_documents(false);
+}
+
+void Server::did_change_watched_files(const json& params) {
+  const json* changes = member(params, "changes");
+  if (changes == nullptr || !changes->is_array()) return;
+  bool config_changed = false;
+  bool records_changed = false;
+  for (const json& change : *changes) {
+    const auto uri = string_member(change, "uri");
+    if (!uri) continue;
+    const std::string path = report_path(*uri);
+    if (is_config_file(path)) {
+      config_changed = true;
+    } else if (!documents_.contains(*uri)) {
+      records_changed = workspace_->reread_records(path) || records_changed;
+    }
+  }
+  if (config_changed) workspace_->reload_config();
+  if (config_changed || records_changed) recheck_documents(config_changed);
+}
+
+json Server::code_action(const json& params, std::vector<json>& out) {
+  const auto uri = document_uri(params);
+  const json* range = member(params, "range");
+  const auto lines = range ? range_from(*range) : std::nullopt;
+  if (!uri || !lines) return nullptr;
+  const auto found = documents_.find(*uri);
+  if (found == documents_.end()) return json::array();
+  OpenDocument& open = found->second;
+  if (open.pending != Pending::None) analyse(open, out);
+  if (open.skipped) return json::array();
+  return code_actions(open.document, open.findings, *lines, encoding_, docs_url_);
+}
+
+void Server::drop_document(std::string uri, std::string_view why, std::vector<json>& out) {
+  out.push_back(log_message(LogType::Error, "tolvar-lsp: " + std::string(why) + " (" + uri +
+                                                "); the document is closed, reopen it"));
+  json params{{"textDocument", {{"uri", uri}}}};
+  did_close(params, out);
+}
+
+void Server::recheck_documents(bool all) {
+  for (auto& [uri, open] : documents_) {
+    if ((all || open.uses_workspace) && open.pending == Pending::None) {
+      open.pending = Pending::PublishIfChanged;
+    }
+  }
+}
+
+void Server::analyse(OpenDocument& open, std::vector<json>& out) {
+  std::vector<Diagnostic> findings;
+  bool uses_workspace = false;
+  Document& document = open.document;
+  if (!open.skipped && document.file.text.size() <= MAX_SOURCE_SIZE && update_tree(document)) {
+    const AnalysisSettings settings = workspace_->settings();
+    ProjectRecords records;
+    FileAnalysis analysis =
+        analyse_tree_first(document.file, root_node(*document.tree), settings, records);
+    if (workspace_->set_records(document.file.path, std::move(records))) {
+      recheck_documents(false);
+    }
+    uses_workspace = !analysis.pending_model_classes.empty();
+    finish_file(analysis, document.file, settings, workspace_->model_classes_for(analysis));
+    sort_diagnostics(analysis.findings);
+    findings = std::move(analysis.findings);
+  }
+  const bool publish = open.pending == Pending::Publish || !same_findings(open.findings, findings);
+  open.findings = std::move(findings);
+  open.uses_workspace = uses_workspace;
+  open.pending = Pending::None;
+  if (publish) out.push_back(publish_diagnostics(document, open.findings, encoding_, docs_url_));
+}
+
+bool Server::has_work() const {
+  if (phase_ != Phase::Running) return false;
+  if (!workspace_->scanned()) return true;
+  return std::any_of(documents_.begin(), documents_.end(),
+                     [](const auto& entry) { return entry.second.pending != Pending::None; });
+}
+
+void Server::work(std::vector<json>& out) {
+  if (phase_ != Phase::Running) return;
+  for (auto& [uri, open] : documents_) {
+    if (open.pending != Pending::None) return analyse(open, out);
+  }
+  if (!workspace_->scan_some(SCAN_SLICE)) recheck_documents(false);
+}
+
+}  // namespace tolvar::lsp

@@ -1,0 +1,115 @@
+#include "lsp/workspace.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "source/contributing_files.h"
+#include "source/discovery.h"
+#include "source/file_io.h"
+#include "source/syntax_tree.h"
+#include "source/text.h"
+
+namespace tolvar::lsp {
+namespace {
+
+// The class and import records of a file on disk; nothing when tolvar
+// would not read it (unreadable, too large, not UTF-8, no tree).
+std::optional<ProjectRecords> records_on_disk(const std::string& path) {
+  FileContent content = read_whole_file(path, MAX_SOURCE_SIZE);
+  if (content.failure != ReadFailure::None || !is_valid_utf8(content.bytes)) return std::nullopt;
+  const auto tree = parse_source(content.bytes);
+  if (!tree) return std::nullopt;
+  ProjectRecords records;
+  collect_classes_and_aliases(root_node(*tree), content.bytes, records);
+  return records;
+}
+
+}  // namespace
+
+Workspace::Workspace(std::string root, bool scan_files) : root_(std::move(root)) {
+  reload_config();
+  scanned_ = !scan_files;
+  if (scan_files) unscanned_ = collect_python_files(".");
+  std::reverse(unscanned_.begin(), unscanned_.end());  // scanned from the back
+}
+
+void Workspace::reload_config() {
+  loaded_ = load_config(std::nullopt);
+  enabled_ = rules_enabled_by(loaded_.config);
+  import_roots_ = import_roots(loaded_.resolved_import_paths, std::getenv("PYTHONPATH"));
+  ++generation_;
+}
+
+std::string Workspace::report_path(const std::string& absolute_path) const {
+  const std::string prefix = root_.ends_with('/') ? root_ : root_ + "/";
+  if (!absolute_path.starts_with(prefix) || absolute_path.size() == prefix.size()) {
+    return absolute_path;
+  }
+  return "./" + absolute_path.substr(prefix.size());
+}
+
+bool Workspace::is_skipped(const std::string& report_path) const {
+  if (!report_path.starts_with("./")) return false;
+  std::string_view rest = std::string_view(report_path).substr(2);
+  for (std::size_t slash = rest.find('/'); slash != std::string_view::npos;
+       slash = rest.find('/')) {
+    const std::string_view directory = rest.substr(0, slash);
+    if (std::find(SKIPPED_DIRECTORY_NAMES.begin(), SKIPPED_DIRECTORY_NAMES.end(), directory) !=
+        SKIPPED_DIRECTORY_NAMES.end()) {
+      return true;
+    }
+    rest.remove_prefix(slash + 1);
+  }
+  return false;
+}
+
+bool Workspace::scan_some(std::size_t count) {
+  for (; count > 0 && !unscanned_.empty(); --count) {
+    const std::string path = std::move(unscanned_.back());
+    unscanned_.pop_back();
+    if (records_.contains(path)) continue;  // an open document's records stand in
+    if (auto records = records_on_disk(path)) records_.emplace(path, std::move(*records));
+  }
+  if (unscanned_.empty() && !scanned_) {
+    scanned_ = true;
+    ++generation_;
+  }
+  return !scanned_;
+}
+
+bool Workspace::set_records(const std::string& path, ProjectRecords records) {
+  const auto known = records_.find(path);
+  if (known != records_.end() && known->second == records) return false;
+  records_.insert_or_assign(path, std::move(records));
+  ++generation_;
+  return true;
+}
+
+bool Workspace::reread_records(const std::string& path) {
+  std::optional<ProjectRecords> records;
+  if (path.starts_with("./")) records = records_on_disk(path);
+  if (records) return set_records(path, std::move(*records));
+  if (records_.erase(path) == 0) return false;
+  ++generation_;
+  return true;
+}
+
+const ModelClosure& Workspace::closure(CachedClosure& cache, bool with_import_roots) {
+  if (cache.valid && cache.generation == generation_) return cache.closure;
+  cache.closure = ModelClosure{};
+  for (const auto& [path, records] : records_) add_records(cache.closure, records);
+  if (with_import_roots) close_over_import_roots(cache.closure, import_roots_);
+  cache.generation = generation_;
+  cache.valid = true;
+  return cache.closure;
+}
+
+const NameSet& Workspace::model_classes_for(const FileAnalysis& analysis) {
+  static const NameSet none;
+  if (analysis.pending_model_classes.empty()) return none;
+  const ModelClosure& found = closure(workspace_closure_, false);
+  if (!has_open_model_class(std::span(&analysis, 1), found.members)) return found.members;
+  return closure(with_roots_closure_, true).members;
+}
+
+}  // namespace tolvar::lsp

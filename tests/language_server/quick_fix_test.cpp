@@ -1,0 +1,100 @@
+// Every quick fix that tolvar-lsp offers on the golden tree, applied to the
+// file on disk: tolvar must stop reporting that finding and nothing else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "language_server/lsp_client.h"
+#include "lsp/positions.h"
+#include "support/run_binary.h"
+
+namespace tolvar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Findings of one file by code, as tolvar --json reports them.
+std::map<std::string, int> codes_in(const std::string& root, const std::string& path) {
+  RunOptions options;
+  options.cwd = root;
+  std::map<std::string, int> counts;
+  for (const json& item : json::parse(run_tolvar({"--json"}, options).out)) {
+    if (item["path"] == path) ++counts[item["code"]];
+  }
+  return counts;
+}
+
+// Applies the text edits of one document (UTF-16 positions), last first.
+std::string applied(std::string text, json edits) {
+  std::sort(edits.begin(), edits.end(), [](const json& a, const json& b) {
+    return std::make_pair(a["range"]["start"]["line"], a["range"]["start"]["character"]) >
+           std::make_pair(b["range"]["start"]["line"], b["range"]["start"]["character"]);
+  });
+  for (const json& edit : edits) {
+    const lsp::LineStarts lines(text);
+    auto offset = [&](const json& at) {
+      return *lsp::byte_offset(text, lines, lsp::Position{at["line"], at["character"]},
+                               lsp::PositionEncoding::Utf16);
+    };
+    const std::size_t start = offset(edit["range"]["start"]);
+    text.replace(start, offset(edit["range"]["end"]) - start, edit["newText"].get<std::string>());
+  }
+  return text;
+}
+
+TEST(LanguageServerQuickFix, EachFixSilencesItsFindingOnly) {
+  TempDir dir;
+  fs::copy(std::string(TOLVAR_FIXTURES) + "/golden", dir.path(), fs::copy_options::recursive);
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  int id = 10;
+  int fixes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.path().extension() != ".py") continue;
+    const std::string file = entry.path().string();
+    const std::string path = "." + file.substr(dir.path().size());
+    const std::string uri = file_uri(file);
+    const std::string text = read_file(file);
+    const auto before = codes_in(dir.path(), path);
+    client.open(uri, text);
+    const auto published = client.diagnostics_for(uri);
+    ASSERT_TRUE(published);
+    for (const json& diagnostic : published->at("params").at("diagnostics")) {
+      client.request(++id, "textDocument/codeAction",
+                     {{"textDocument", {{"uri", uri}}},
+                      {"range", diagnostic["range"]},
+                      {"context", {{"diagnostics", {diagnostic}}}}});
+      const auto answer = client.answer(id);
+      ASSERT_TRUE(answer);
+      for (const json& action : answer->at("result")) {
+        if (action["diagnostics"][0] != diagnostic) continue;
+        SCOPED_TRACE(path + ": " + action["title"].get<std::string>());
+        ASSERT_EQ(action["kind"], "quickfix");
+        dir.write(path.substr(2), applied(text, action["edit"]["changes"][uri]));
+        const std::string code = diagnostic["code"];
+        // An ignore comment silences the code's findings on its line; a NOTE
+        // comment the findings of the whole import group.
+        const json& all = published->at("params").at("diagnostics");
+        auto expected = before;
+        expected[code] -=
+            static_cast<int>(std::count_if(all.begin(), all.end(), [&](const json& other) {
+              return other["code"] == code &&
+                     other["range"]["start"]["line"] == diagnostic["range"]["start"]["line"];
+            }));
+        auto after = codes_in(dir.path(), path);
+        const bool note = action["title"].get<std::string>().find("NOTE") != std::string::npos;
+        if (note && after[code] < before.at(code)) expected[code] = after[code];
+        std::erase_if(after, [](const auto& count) { return count.second == 0; });
+        std::erase_if(expected, [](const auto& count) { return count.second == 0; });
+        EXPECT_EQ(after, expected);
+        ++fixes;
+      }
+    }
+    dir.write(path.substr(2), text);
+  }
+  EXPECT_GT(fixes, 20);
+}
+
+}  // namespace
+}  // namespace tolvar::testing
