@@ -239,6 +239,11 @@ local function main()
   -- Nothing beside the files: no swap files or backups in the tree.
   vim.o.swapfile = false
   vim.o.writebackup = false
+  -- No remote plugin providers: the first :edit would probe for them, which
+  -- takes seconds where python3 is a pyenv shim.
+  for _, provider in ipairs({ 'python3', 'node', 'perl', 'ruby' }) do
+    vim.g['loaded_' .. provider .. '_provider'] = 0
+  end
   local client = start_server()
   if client.offset_encoding ~= 'utf-16' then
     fail('the client uses ' .. client.offset_encoding .. ', not utf-16')
