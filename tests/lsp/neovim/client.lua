@@ -204,8 +204,8 @@ local function only_finding(name, code)
   return found or fail(string.format('%s has no %s to fix', relative(name), code))
 end
 
--- Asks for the code actions of the finding, as a client does for the cursor's
--- line, and applies the quick fix whose edit holds fix.text.
+-- Asks for the code actions of the finding's range, with the finding as their
+-- context, and applies the quick fix whose edit holds fix.text.
 local function apply_fix(client, bufnr, fix)
   local name = vim.api.nvim_buf_get_name(bufnr)
   local diagnostic = only_finding(name, fix.code)
