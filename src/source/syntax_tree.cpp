@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 extern "C" const TSLanguage* tree_sitter_python();
 
@@ -57,9 +59,31 @@ bool reparse_source(SyntaxTree& tree, std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The grammar's id of a field name, looked up once per name: finding it by
+// name compares the name with the grammar's field names on every call.
+TSFieldId field_id(std::string_view field) {
+  struct Known {
+    std::string name;
+    TSFieldId id;
+  };
+  static std::vector<Known> known;  // the handful of fields the checks ask for
+  for (const Known& entry : known) {
+    if (entry.name == field) return entry.id;
+  }
+  const TSFieldId id = ts_language_field_id_for_name(python_language(), field.data(),
+                                                     static_cast<std::uint32_t>(field.size()));
+  known.push_back(Known{std::string(field), id});
+  return id;
+}
+
+}  // namespace
+
 std::optional<TSNode> field_child(TSNode node, std::string_view field) {
-  const TSNode child =
-      ts_node_child_by_field_name(node, field.data(), static_cast<std::uint32_t>(field.size()));
+  const TSFieldId id = field_id(field);
+  if (id == 0) return std::nullopt;
+  const TSNode child = ts_node_child_by_field_id(node, id);
   if (ts_node_is_null(child)) return std::nullopt;
   return child;
 }

@@ -148,4 +148,9 @@ int LspClient::finish() {
 
 std::string file_uri(const std::string& absolute_path) { return lsp::uri_from_path(absolute_path); }
 
+json range_json(int start_line, int start_character, int end_line, int end_character) {
+  return {{"start", {{"line", start_line}, {"character", start_character}}},
+          {"end", {{"line", end_line}, {"character", end_character}}}};
+}
+
 }  // namespace tolvar::testing

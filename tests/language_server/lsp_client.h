@@ -55,4 +55,7 @@ class LspClient {
 
 std::string file_uri(const std::string& absolute_path);
 
+// A protocol range from line and character pairs.
+json range_json(int start_line, int start_character, int end_line, int end_character);
+
 }  // namespace tolvar::testing

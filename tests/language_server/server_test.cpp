@@ -153,5 +153,33 @@ TEST(LanguageServer, IncrementalEditsAfterCharactersOutsideTheBmp) {
   }
 }
 
+// Edits that wait in the input together are applied first and analysed once.
+TEST(LanguageServer, BurstOfEditsIsAnalysedOnce) {
+  TempDir dir;
+  const std::string uri = file_uri(dir.path() + "/app.py");
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  client.open(uri, "");
+  ASSERT_TRUE(client.diagnostics_for(uri));
+  std::string burst;
+  for (int version = 2; version <= 13; ++version) {
+    const json change = {
+        {"jsonrpc", "2.0"},
+        {"method", "textDocument/didChange"},
+        {"params",
+         {{"textDocument", {{"uri", uri}, {"version", version}}},
+          {"contentChanges",
+           {{{"range", range_json(version - 2, 0, version - 2, 0)}, {"text", "assert 1\n"}}}}}}};
+    const std::string body = change.dump();
+    burst += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+  ASSERT_LT(burst.size(), 4096U);  // one write that the pipe takes whole
+  client.send_raw(burst);
+  const auto published = client.diagnostics_for(uri);
+  ASSERT_TRUE(published);
+  EXPECT_EQ(published->at("params").at("version"), 13);
+  EXPECT_EQ(published->at("params").at("diagnostics").size(), 12U);
+}
+
 }  // namespace
 }  // namespace tolvar::testing

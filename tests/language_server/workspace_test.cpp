@@ -1,0 +1,102 @@
+// The workspace as tolvar-lsp sees it: the configuration found from the
+// root, the Qt model classes of the other files and of PYTHONPATH, the
+// file's own diagnostics first and a second publication once the
+// workspace's facts change them.
+#include <gtest/gtest.h>
+
+#include "language_server/lsp_client.h"
+#include "support/run_binary.h"
+
+namespace tolvar::testing {
+namespace {
+
+std::vector<std::pair<int, std::string>> lines_and_codes(const json& published) {
+  std::vector<std::pair<int, std::string>> found;
+  for (const json& diagnostic : published["params"]["diagnostics"]) {
+    found.emplace_back(diagnostic["range"]["start"]["line"].get<int>() + 1, diagnostic["code"]);
+  }
+  return found;
+}
+
+std::vector<std::pair<int, std::string>> command_line(const std::string& root,
+                                                      const std::string& pythonpath,
+                                                      const std::string& path) {
+  RunOptions options;
+  options.cwd = root;
+  options.pythonpath = pythonpath;
+  std::vector<std::pair<int, std::string>> found;
+  for (const json& item : json::parse(run_tolvar({"--json"}, options).out)) {
+    if (item["path"] == path) found.emplace_back(item["line"], item["code"]);
+  }
+  return found;
+}
+
+TEST(LanguageServerWorkspace, ModelClassesOfTheWorkspaceAndPythonPath) {
+  TempDir lib;
+  lib.write("lib_base.py",
+            "from PySide6.QtCore import QAbstractItemModel\n"
+            "class LibBase(QAbstractItemModel):\n    pass\n");
+  TempDir dir;
+  dir.write(".tolvar.toml", "[rules]\nTOL-010 = false\n");
+  dir.write("pkg/base.py", "from lib_base import LibBase\nclass Base(LibBase):\n    pass\n");
+  for (int i = 0; i < 200; ++i) dir.write("filler/f" + std::to_string(i) + ".py", "x = 1\n");
+  const std::string app = "class Model(Base):\n    pass\n\n\nassert Model\n";
+  dir.write("app.py", app);
+  const std::string uri = file_uri(dir.path() + "/app.py");
+
+  LspClient client(dir.path(), {"PYTHONPATH=" + lib.path()});
+  // Sent at once: the document is analysed before the workspace is scanned.
+  client.request(1, "initialize",
+                 {{"rootUri", file_uri(dir.path())}, {"capabilities", json::object()}});
+  client.notify("initialized", json::object());
+  client.open(uri, app);
+  const auto expected = command_line(dir.path(), lib.path(), "./app.py");
+  ASSERT_EQ(expected.front(), std::make_pair(1, std::string("TOL-014")));
+  const auto first = client.diagnostics_for(uri);
+  ASSERT_TRUE(first);
+  // Base is not known yet: the model class is not reported.
+  EXPECT_EQ(lines_and_codes(*first), decltype(expected)(expected.begin() + 1, expected.end()));
+  const auto second = client.diagnostics_for(uri);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(lines_and_codes(*second), expected);
+
+  // An edit that drops the base: the findings follow at once.
+  client.notify("textDocument/didChange",
+                {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                 {"contentChanges", {{{"range", range_json(0, 11, 0, 17)}, {"text", ""}}}}});
+  const auto third = client.diagnostics_for(uri);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(lines_and_codes(*third), lines_and_codes(*first));
+}
+
+TEST(LanguageServerWorkspace, ConfigurationSavedAppliesAtOnce) {
+  TempDir dir;
+  dir.write("app.py", "assert 1\n");
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  const std::string uri = file_uri(dir.path() + "/app.py");
+  client.open(uri, "assert 1\n");
+  const auto first = client.diagnostics_for(uri);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(lines_and_codes(*first).size(), 1U);
+  dir.write(".tolvar.toml", "[rules]\nTOL-010 = false\n");
+  client.notify("textDocument/didSave",
+                {{"textDocument", {{"uri", file_uri(dir.path() + "/.tolvar.toml")}}}});
+  const auto second = client.diagnostics_for(uri);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(lines_and_codes(*second).empty());
+}
+
+TEST(LanguageServerWorkspace, FilesThatTolvarLeavesOutGetNoDiagnostics) {
+  TempDir dir;
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  const std::string uri = file_uri(dir.path() + "/venv/lib/mod.py");
+  client.open(uri, "assert 1\n");
+  const auto published = client.diagnostics_for(uri);
+  ASSERT_TRUE(published);
+  EXPECT_TRUE(lines_and_codes(*published).empty());
+}
+
+}  // namespace
+}  // namespace tolvar::testing
