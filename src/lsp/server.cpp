@@ -57,6 +57,31 @@ bool is_config_file(std::string_view path) {
   return path == ".tolvar.toml" || path.ends_with("/.tolvar.toml");
 }
 
+// Whether the client registers file watchers at the server's request.
+bool watches_files(const json& params) {
+  const json* workspace = member(params, "capabilities");
+  workspace = workspace == nullptr ? nullptr : member(*workspace, "workspace");
+  const json* watched =
+      workspace == nullptr ? nullptr : member(*workspace, "didChangeWatchedFiles");
+  const json* dynamic = watched == nullptr ? nullptr : member(*watched, "dynamicRegistration");
+  return dynamic != nullptr && *dynamic == true;
+}
+
+// Asks the client to tell of changes on disk to Python files and the
+// configuration (a checkout, another editor), which feed the workspace.
+json watch_files_request() {
+  const json watchers =
+      json::array({{{"globPattern", "**/*.py"}}, {{"globPattern", "**/.tolvar.toml"}}});
+  return json{
+      {"jsonrpc", "2.0"},
+      {"id", "tolvar-watch-files"},
+      {"method", "client/registerCapability"},
+      {"params",
+       {{"registrations", json::array({{{"id", "tolvar-watched-files"},
+                                        {"method", "workspace/didChangeWatchedFiles"},
+                                        {"registerOptions", {{"watchers", watchers}}}}})}}}};
+}
+
 std::optional<std::string_view> document_uri(const json& params) {
   const json* document = member(params, "textDocument");
   return document == nullptr ? std::nullopt : string_member(*document, "uri");
@@ -123,7 +148,9 @@ void Server::handle_notification(std::string_view method, const json& params,
     return;
   }
   if (phase_ != Phase::Running) return;
-  if (method == "textDocument/didOpen") {
+  if (method == "initialized") {
+    if (client_watches_files_) out.push_back(watch_files_request());
+  } else if (method == "textDocument/didOpen") {
     did_open(params, out);
   } else if (method == "textDocument/didChange") {
     did_change(params, out);
@@ -138,6 +165,7 @@ void Server::handle_notification(std::string_view method, const json& params,
 
 json Server::initialize(const json& params) {
   encoding_ = offers_utf8(params) ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
+  client_watches_files_ = watches_files(params);
   const json* options = member(params, "initializationOptions");
   const auto docs_url = options ? string_member(*options, "docsUrl") : std::nullopt;
   docs_url_ = docs_url ? std::string(*docs_url) : options_.default_docs_url;

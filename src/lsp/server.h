@@ -75,6 +75,7 @@ class Server {
   Phase phase_ = Phase::Uninitialized;
   std::optional<int> exit_status_;
   PositionEncoding encoding_ = PositionEncoding::Utf16;
+  bool client_watches_files_ = false;  // it registers file watchers when asked
   std::string docs_url_;
   std::optional<Workspace> workspace_;
   std::map<std::string, OpenDocument, std::less<>> documents_;

@@ -69,6 +69,41 @@ TEST(LanguageServerWorkspace, ModelClassesOfTheWorkspaceAndPythonPath) {
   EXPECT_EQ(lines_and_codes(*third), lines_and_codes(*first));
 }
 
+// A client that registers file watchers is asked for them; a base class
+// changed on disk (a checkout, another editor) changes the open document's
+// findings.
+TEST(LanguageServerWorkspace, FilesChangedOnDiskFeedTheWorkspace) {
+  TempDir dir;
+  dir.write("base.py", "class Base(QAbstractItemModel):\n    pass\n");
+  const std::string app = "class Model(Base):\n    pass\n";
+  dir.write("app.py", app);
+  const std::string uri = file_uri(dir.path() + "/app.py");
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()),
+                    {{"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}});
+  const auto registration = client.receive();
+  ASSERT_TRUE(registration);
+  EXPECT_EQ(registration->at("method"), "client/registerCapability");
+  EXPECT_EQ(registration->at("params").at("registrations")[0].at("method"),
+            "workspace/didChangeWatchedFiles");
+  client.send({{"jsonrpc", "2.0"}, {"id", registration->at("id")}, {"result", nullptr}});
+  client.open(uri, app);
+  std::optional<json> published;
+  do {  // the file's own findings first, then those with the workspace's classes
+    published = client.diagnostics_for(uri);
+    ASSERT_TRUE(published);
+  } while (lines_and_codes(*published).empty());
+  EXPECT_EQ(lines_and_codes(*published), command_line(dir.path(), "", "./app.py"));
+
+  dir.write("base.py", "class Base:\n    pass\n");
+  client.notify("workspace/didChangeWatchedFiles",
+                {{"changes", {{{"uri", file_uri(dir.path() + "/base.py")}, {"type", 2}}}}});
+  published = client.diagnostics_for(uri);
+  ASSERT_TRUE(published);
+  EXPECT_TRUE(lines_and_codes(*published).empty());
+  EXPECT_TRUE(command_line(dir.path(), "", "./app.py").empty());
+}
+
 TEST(LanguageServerWorkspace, ConfigurationSavedAppliesAtOnce) {
   TempDir dir;
   dir.write("app.py", "assert 1\n");
