@@ -174,7 +174,7 @@ json Server::initialize(const json& params) {
   std::optional<std::string> root =
       options_.follow_client_root ? root_folder(params) : std::nullopt;
   const bool entered = root && ::chdir(root->c_str()) == 0;
-  if (!entered) {
+  if (!entered || !root->starts_with('/')) {  // a relative rootPath is read from here
     std::error_code failed;
     root = std::filesystem::current_path(failed).native();
   }
