@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lsp/diagnostics.h"
+#include "source/node_kinds.h"
 #include "source/text.h"
 
 namespace tolvar::lsp {
@@ -81,8 +82,8 @@ std::optional<Insertion> ignore_insertion(const Document& document, std::size_t 
 }
 
 bool is_import(TSNode node) {
-  const std::string_view type = ts_node_type(node);
-  return type == "import_statement" || type == "import_from_statement";
+  const NodeKind kind = kind_of(node);
+  return kind == NodeKind::ImportStatement || kind == NodeKind::ImportFromStatement;
 }
 
 // The import statement that starts at the byte, found from the root down.

@@ -53,11 +53,7 @@ bool Workspace::is_skipped(const std::string& report_path) const {
   std::string_view rest = std::string_view(report_path).substr(2);
   for (std::size_t slash = rest.find('/'); slash != std::string_view::npos;
        slash = rest.find('/')) {
-    const std::string_view directory = rest.substr(0, slash);
-    if (std::find(SKIPPED_DIRECTORY_NAMES.begin(), SKIPPED_DIRECTORY_NAMES.end(), directory) !=
-        SKIPPED_DIRECTORY_NAMES.end()) {
-      return true;
-    }
+    if (is_skipped_directory(rest.substr(0, slash))) return true;
     rest.remove_prefix(slash + 1);
   }
   return false;

@@ -42,12 +42,6 @@ bool is_python_name(std::string_view name) {
   return name.substr(dot + 1) == "py";
 }
 
-bool is_skipped_directory(std::string_view name) {
-  const std::string text = to_text_lossy(name);
-  return std::find(SKIPPED_DIRECTORY_NAMES.begin(), SKIPPED_DIRECTORY_NAMES.end(), text) !=
-         SKIPPED_DIRECTORY_NAMES.end();
-}
-
 std::string join(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (!path.empty() && path.back() != '/') path.push_back('/');
@@ -192,6 +186,12 @@ Expansion expand(const std::string& start, StartKind kind) {
 }
 
 }  // namespace
+
+bool is_skipped_directory(std::string_view name) {
+  const std::string text = to_text_lossy(name);
+  return std::find(SKIPPED_DIRECTORY_NAMES.begin(), SKIPPED_DIRECTORY_NAMES.end(), text) !=
+         SKIPPED_DIRECTORY_NAMES.end();
+}
 
 std::vector<std::string> collect_python_files(const std::string& start) {
   return expand(start, StartKind::ImportRoot).files;

@@ -15,6 +15,9 @@ inline constexpr std::array<std::string_view, 11> SKIPPED_DIRECTORY_NAMES = {
     "env",   ".git",        "venv",        "dist",         ".tox",         ".venv",
     "build", "__pycache__", ".mypy_cache", "node_modules", ".pytest_cache"};
 
+// Whether a directory of this name is left out of every walk.
+bool is_skipped_directory(std::string_view name);
+
 // The Python files found from one import root, in walk order: the root
 // itself when it is a regular file, the Python files below it when it is a
 // directory, nothing otherwise. Never fails, prints nothing.

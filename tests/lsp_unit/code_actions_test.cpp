@@ -9,6 +9,7 @@
 
 #include "cli/analysis.h"
 #include "lsp/diagnostics.h"
+#include "lsp_unit/parsed_document.h"
 
 namespace tolvar::lsp {
 namespace {
@@ -21,14 +22,6 @@ std::vector<Diagnostic> analyse(const std::string& text) {
   const EnabledRules enabled = every_rule();
   return analyse_file(SourceFile{"pkg/module.py", text}, AnalysisSettings{config, enabled},
                       ProjectFacts{});
-}
-
-Document document_of(const std::string& text) {
-  Document document;
-  document.uri = "file:///w/pkg/module.py";
-  document.file = SourceFile{"pkg/module.py", text};
-  EXPECT_TRUE(update_tree(document));
-  return document;
 }
 
 // Each finding as "CODE@byte offset", the way to tell findings apart across edits.
@@ -151,7 +144,7 @@ std::vector<Edit> edits_of(const json& actions, const std::string& text,
 TEST(CodeActions, EditsForFindings) {
   for (const ActionCase& c : CASES) {
     SCOPED_TRACE(c.what);
-    const Document document = document_of(c.source);
+    const Document document = parsed_document(c.source);
     const auto findings = analyse(c.source);
     ASSERT_FALSE(findings.empty());
     const json actions =
@@ -198,7 +191,7 @@ TEST(CodeActions, EditsForFindings) {
 
 TEST(CodeActions, OnlyFindingsOnTheAskedLines) {
   const std::string source = "def f(x):\n    assert x\n    assert x\n    assert x\n";
-  const Document document = document_of(source);
+  const Document document = parsed_document(source);
   const json actions =
       code_actions(document, analyse(source), Range{{2, 3}, {2, 3}}, UTF16, "file:///r.md");
   ASSERT_EQ(actions.size(), 1u);

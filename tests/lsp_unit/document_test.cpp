@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lsp_unit/parsed_document.h"
+
 namespace tolvar::lsp {
 namespace {
 
@@ -101,14 +103,6 @@ std::size_t character_start(const std::string& text, std::size_t offset) {
   return offset;
 }
 
-Document open_document(const std::string& text) {
-  Document document;
-  document.uri = "file:///p/m.py";
-  document.file = SourceFile{"/p/m.py", text};
-  EXPECT_TRUE(update_tree(document));
-  return document;
-}
-
 // The document's tree must be what a fresh parse of its text gives.
 void expect_fresh(const Document& document, const std::string& context) {
   ASSERT_TRUE(document.tree_current) << context;
@@ -124,7 +118,7 @@ void run_random_edits(PositionEncoding encoding, unsigned seed) {
   const auto below = [&](std::size_t bound) {
     return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
   };
-  Document document = open_document(PROGRAM);
+  Document document = parsed_document(PROGRAM);
   std::string expected = PROGRAM;
   for (int step = 0; step < 300; ++step) {
     // Now and then the whole text goes back to the program, so that edits
@@ -179,7 +173,7 @@ TEST(DocumentEdits, ARangeThatDoesNotFitChangesNothing) {
       {"inside a UTF-8 sequence", {{8, 29}, {8, 31}}, UTF8},
       {"end past the last line", {{0, 0}, {40, 0}}, UTF16},
   };
-  Document document = open_document(PROGRAM);
+  Document document = parsed_document(PROGRAM);
   const std::string before = tree_string(*document.tree);
   const TSTree* tree = document.tree->tree.get();
   for (const BadRange& bad : bad_ranges) {
@@ -196,7 +190,7 @@ TEST(DocumentEdits, ARangeThatDoesNotFitChangesNothing) {
 }
 
 TEST(DocumentEdits, AChangeWithoutARangeReplacesTheWholeText) {
-  Document document = open_document(PROGRAM);
+  Document document = parsed_document(PROGRAM);
   ASSERT_EQ(apply_change(document, TextChange{std::nullopt, "x = 1\n"}, UTF16), std::nullopt);
   EXPECT_EQ(document.file.text, "x = 1\n");
   EXPECT_FALSE(document.tree_current);
