@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/analysis.h"
+#include "analysis/analysis.h"
 #include "report/order.h"
 #include "report/report.h"
 #include "rules/emission.h"

@@ -157,6 +157,48 @@ TEST(ContributingFiles, RandomProjects) {
   }
 }
 
+// One search kept across closures over other analysed records, as the
+// language server keeps it across edits: each closure equals a fresh one.
+TEST(ContributingFiles, KeptSearchFollowsChangingRecords) {
+  std::mt19937 random(23);
+  for (int project = 0; project < 200; ++project) {
+    std::vector<std::string> extra;
+    for (std::size_t file = random() % 8; file > 0; --file) extra.push_back(random_file(random));
+    ExtraFileSearch kept;
+    for (int edit = 0; edit < 5; ++edit) {
+      const std::vector<std::string> analysed = {random_file(random), random_file(random)};
+      ModelClosure closure = analysed_closure(analysed);
+      close_over_extra_files(closure, kept, extra.size(), [&](std::size_t index, std::string& text) {
+        text = extra[index];
+        return true;
+      });
+      EXPECT_EQ(sorted(closure.members), every_file_closure(analysed, extra))
+          << "project " << project << ", edit " << edit;
+    }
+  }
+}
+
+TEST(ContributingFiles, KeptSearchReadsNothingWithoutNewNames) {
+  const std::vector<std::string> extra = {"class N(M): pass\n", "import os\n"};
+  ExtraFileSearch kept;
+  std::size_t reads = 0;
+  const auto read = [&](std::size_t index, std::string& text) {
+    ++reads;
+    text = extra[index];
+    return true;
+  };
+  ModelClosure first = analysed_closure({"class M(QAbstractItemModel): pass\n"});
+  close_over_extra_files(first, kept, extra.size(), read);
+  EXPECT_EQ(sorted(first.members), (std::vector<std::string>{"M", "N"}));
+  const std::size_t first_reads = reads;
+
+  // The same model under an edited file: no name that was not searched yet.
+  ModelClosure second = analysed_closure({"class M(QAbstractItemModel):\n    x = 1\n"});
+  close_over_extra_files(second, kept, extra.size(), read);
+  EXPECT_EQ(sorted(second.members), (std::vector<std::string>{"M", "N"}));
+  EXPECT_EQ(reads, first_reads);
+}
+
 // The standard library and the fixtures as import roots, with analysed
 // models named like common standard library classes so that the closure
 // runs through many of its files.

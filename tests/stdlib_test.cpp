@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "cli/analysis.h"
+#include "analysis/analysis.h"
 #include "source/discovery.h"
 #include "source/syntax_tree.h"
 #include "support/analyse.h"

@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/analysis.h"
+#include "analysis/project.h"
 #include "cli/command_line.h"
 #include "config/config.h"
 #include "report/exit_status.h"
 #include "report/order.h"
 #include "report/report.h"
 #include "rules/emission.h"
-#include "source/contributing_files.h"
 #include "source/discovery.h"
 
 namespace tolvar {
@@ -22,23 +21,15 @@ namespace {
 // check but the Qt model subclass decisions, which wait for the closure over
 // all project files (the analysed files, then the files under the roots).
 std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed,
-                                        const std::vector<std::string>& roots,
-                                        const AnalysisSettings& settings) {
-  ProjectRecords records;
+                                        Project& project) {
   std::vector<FileAnalysis> analyses;
   analyses.reserve(analysed.size());
-  for (const SourceFile& file : analysed) {
-    analyses.push_back(analyse_file_first(file, settings, records));
-  }
-  // The files under the import roots can only settle classes still open.
-  ModelClosure closure;
-  add_records(closure, records);
-  if (has_open_model_class(analyses, closure.members)) close_over_import_roots(closure, roots);
-  const NameSet& qt_model_classes = closure.members;
+  for (const SourceFile& file : analysed) analyses.push_back(project.analyse_first(file));
+  const NameSet& qt_model_classes = project.model_classes_for(analyses);
 
   std::vector<Diagnostic> findings;
   for (std::size_t i = 0; i < analysed.size(); ++i) {
-    finish_file(analyses[i], analysed[i], settings, qt_model_classes);
+    project.finish(analyses[i], analysed[i], qt_model_classes);
     findings.insert(findings.end(), std::make_move_iterator(analyses[i].findings.begin()),
                     std::make_move_iterator(analyses[i].findings.end()));
   }
@@ -57,20 +48,21 @@ int run(int argc, const char* const* argv) {
   if (const auto* early = std::get_if<EarlyExit>(&parsed)) return early->status;
   const Cli& cli = std::get<Cli>(parsed);
 
-  const LoadedConfig loaded = load_config(cli.config);
+  LoadedConfig loaded = load_config(cli.config);
   const EnabledRules enabled = cli.strict ? every_rule() : rules_enabled_by(loaded.config);
   const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
-  const std::vector<std::string> roots =
+  std::vector<std::string> roots =
       import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
+  const bool warnings_fail = cli.strict || loaded.config.warnings_as_errors;
+  Project project({std::move(loaded.config), enabled, std::move(roots)});
 
-  std::vector<Diagnostic> findings = analyse_project(analysed, roots, {loaded.config, enabled});
+  std::vector<Diagnostic> findings = analyse_project(analysed, project);
   sort_diagnostics(findings);
 
   if (!write_report_to_standard_output(findings, report_form(cli))) {
     std::fprintf(stderr, "tolvar: cannot write the report: %s\n", std::strerror(errno));
     return 2;
   }
-  const bool warnings_fail = cli.strict || loaded.config.warnings_as_errors;
   return exit_status(findings, warnings_fail ? WarningsFail::Yes : WarningsFail::No);
 }
 

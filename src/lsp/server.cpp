@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/analysis.h"
+#include "analysis/analysis.h"
 #include "lsp/code_actions.h"
 #include "lsp/diagnostics.h"
 #include "lsp/uri.h"
@@ -313,16 +313,10 @@ void Server::analyse(OpenDocument& open, std::vector<json>& out) {
   bool uses_workspace = false;
   Document& document = open.document;
   if (!open.skipped && document.file.text.size() <= MAX_SOURCE_SIZE && update_tree(document)) {
-    const AnalysisSettings settings = workspace_->settings();
-    ProjectRecords records;
-    FileAnalysis analysis =
-        analyse_tree_first(document.file, root_node(*document.tree), settings, records);
-    if (workspace_->set_records(document.file.path, std::move(records))) {
-      recheck_documents(false);
-    }
-    uses_workspace = !analysis.pending_model_classes.empty();
-    finish_file(analysis, document.file, settings, workspace_->model_classes_for(analysis));
-    sort_diagnostics(analysis.findings);
+    DocumentAnalysis analysis =
+        workspace_->project().analyse_document(document.file, root_node(*document.tree));
+    if (analysis.records_changed) recheck_documents(false);
+    uses_workspace = analysis.used_project;
     findings = std::move(analysis.findings);
   }
   const bool publish = open.pending == Pending::Publish || !same_findings(open.findings, findings);

@@ -24,21 +24,24 @@ std::optional<ProjectRecords> records_on_disk(const std::string& path) {
   return records;
 }
 
+// The settings of a run in the root folder.
+ProjectSettings settings_in_root() {
+  LoadedConfig loaded = load_config(std::nullopt);
+  const EnabledRules enabled = rules_enabled_by(loaded.config);
+  return {std::move(loaded.config), enabled,
+          import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"))};
+}
+
 }  // namespace
 
-Workspace::Workspace(std::string root, bool scan_files) : root_(std::move(root)) {
-  reload_config();
+Workspace::Workspace(std::string root, bool scan_files)
+    : root_(std::move(root)), project_(settings_in_root()) {
   scanned_ = !scan_files;
   if (scan_files) unscanned_ = collect_python_files(".");
   std::reverse(unscanned_.begin(), unscanned_.end());  // scanned from the back
 }
 
-void Workspace::reload_config() {
-  loaded_ = load_config(std::nullopt);
-  enabled_ = rules_enabled_by(loaded_.config);
-  import_roots_ = import_roots(loaded_.resolved_import_paths, std::getenv("PYTHONPATH"));
-  ++generation_;
-}
+void Workspace::reload_config() { project_.reconfigure(settings_in_root()); }
 
 std::string Workspace::report_path(const std::string& absolute_path) const {
   const std::string prefix = root_.ends_with('/') ? root_ : root_ + "/";
@@ -63,49 +66,20 @@ bool Workspace::scan_some(std::size_t count) {
   for (; count > 0 && !unscanned_.empty(); --count) {
     const std::string path = std::move(unscanned_.back());
     unscanned_.pop_back();
-    if (records_.contains(path)) continue;  // an open document's records stand in
-    if (auto records = records_on_disk(path)) records_.emplace(path, std::move(*records));
+    if (project_.holds_records(path)) continue;  // an open document's records stand in
+    if (auto records = records_on_disk(path)) project_.set_records(path, std::move(*records));
   }
-  if (unscanned_.empty() && !scanned_) {
-    scanned_ = true;
-    ++generation_;
-  }
+  scanned_ = unscanned_.empty();
   return !scanned_;
 }
 
-bool Workspace::set_records(const std::string& path, ProjectRecords records) {
-  const auto known = records_.find(path);
-  if (known != records_.end() && known->second == records) return false;
-  records_.insert_or_assign(path, std::move(records));
-  ++generation_;
-  return true;
-}
-
 bool Workspace::reread_records(const std::string& path) {
+  // The file may lie under an import root too.
+  project_.forget_import_root_search();
   std::optional<ProjectRecords> records;
   if (path.starts_with("./")) records = records_on_disk(path);
-  if (records) return set_records(path, std::move(*records));
-  if (records_.erase(path) == 0) return false;
-  ++generation_;
-  return true;
-}
-
-const ModelClosure& Workspace::closure(CachedClosure& cache, bool with_import_roots) {
-  if (cache.valid && cache.generation == generation_) return cache.closure;
-  cache.closure = ModelClosure{};
-  for (const auto& [path, records] : records_) add_records(cache.closure, records);
-  if (with_import_roots) close_over_import_roots(cache.closure, import_roots_);
-  cache.generation = generation_;
-  cache.valid = true;
-  return cache.closure;
-}
-
-const NameSet& Workspace::model_classes_for(const FileAnalysis& analysis) {
-  static const NameSet none;
-  if (analysis.pending_model_classes.empty()) return none;
-  const ModelClosure& found = closure(workspace_closure_, false);
-  if (!has_open_model_class(std::span(&analysis, 1), found.members)) return found.members;
-  return closure(with_roots_closure_, true).members;
+  if (records) return project_.set_records(path, std::move(*records));
+  return project_.forget_records(path);
 }
 
 }  // namespace tolvar::lsp

@@ -5,17 +5,10 @@
 // files on disk are scanned once, a slice at a time between messages.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/analysis.h"
-#include "config/config.h"
-#include "rules/emission.h"
-#include "source/model_closure.h"
-#include "source/project_facts.h"
+#include "analysis/project.h"
 
 namespace tolvar::lsp {
 
@@ -26,7 +19,8 @@ class Workspace {
   Workspace(std::string root, bool scan_files);
 
   const std::string& root() const { return root_; }
-  AnalysisSettings settings() const { return {loaded_.config, enabled_}; }
+  // The records of the files found and of the open documents.
+  Project& project() { return project_; }
 
   // The path tolvar's reports give the file: "./" and the path below the
   // root, or the absolute path of a file elsewhere.
@@ -42,36 +36,15 @@ class Workspace {
   bool scan_some(std::size_t count);
   bool scanned() const { return scanned_; }
 
-  // Records of a file: an open document's, or the file's on disk again
-  // (read now) when `records` is empty. True when they changed.
-  bool set_records(const std::string& path, ProjectRecords records);
+  // The records of a file on disk, read again after it changed there (or
+  // its document was closed). True when they changed.
   bool reread_records(const std::string& path);
-  // Bumped whenever the workspace's records or configuration change.
-  std::uint64_t generation() const { return generation_; }
-
-  // The Qt model classes that decide the open decisions of one analysis,
-  // exactly as a run in the root decides them: the classes of every file
-  // found, and those under the import roots when a decision is still open.
-  const NameSet& model_classes_for(const FileAnalysis& analysis);
 
  private:
-  struct CachedClosure {
-    std::uint64_t generation = 0;
-    bool valid = false;
-    ModelClosure closure;
-  };
-  const ModelClosure& closure(CachedClosure& cache, bool with_import_roots);
-
   std::string root_;
-  LoadedConfig loaded_;
-  EnabledRules enabled_{};
-  std::vector<std::string> import_roots_;
-  std::map<std::string, ProjectRecords, std::less<>> records_;
+  Project project_;
   std::vector<std::string> unscanned_;
   bool scanned_ = false;
-  std::uint64_t generation_ = 1;
-  CachedClosure workspace_closure_;
-  CachedClosure with_roots_closure_;
 };
 
 }  // namespace tolvar::lsp

@@ -20,11 +20,29 @@ namespace tolvar {
 // cannot be read, which leaves it out for good.
 using ReadExtraFile = std::function<bool(std::size_t index, std::string& text)>;
 
+// What a search over the extra files found, kept so that a later closure
+// over other records (the language server's, after an edit) searches only
+// for names not searched yet. The extra files must not have changed since.
+struct ExtraFileSearch {
+  bool started = false;
+  std::vector<std::size_t> unparsed;  // none of them holds a name of `searched`
+  NameSet searched;
+  ProjectRecords parsed;  // the records of the files parsed so far
+};
+
 // Extends the closure over `count` extra files. A file is read once per
 // search round and never kept; files that are not valid UTF-8 are left out.
 void close_over_extra_files(ModelClosure& closure, std::size_t count, const ReadExtraFile& read);
+void close_over_extra_files(ModelClosure& closure, ExtraFileSearch& search, std::size_t count,
+                            const ReadExtraFile& read);
 
 // The same over the Python files found under the import roots.
+struct ImportRootSearch {
+  std::vector<std::string> paths;
+  ExtraFileSearch search;
+};
 void close_over_import_roots(ModelClosure& closure, const std::vector<std::string>& roots);
+void close_over_import_roots(ModelClosure& closure, ImportRootSearch& search,
+                             const std::vector<std::string>& roots);
 
 }  // namespace tolvar

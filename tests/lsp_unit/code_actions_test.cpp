@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/analysis.h"
+#include "analysis/analysis.h"
 #include "lsp/diagnostics.h"
 #include "lsp_unit/parsed_document.h"
 

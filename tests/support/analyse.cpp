@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/analysis.h"
+#include "analysis/analysis.h"
 #include "report/order.h"
 
 namespace tolvar::testing {

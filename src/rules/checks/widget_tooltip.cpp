@@ -155,14 +155,19 @@ WidgetNames scan_widget_names(const RuleContext& ctx, TSNode node) {
   return names;
 }
 
-// One finding at `node` for every name without a tooltip call in `text`
-// (`calls` are the offsets of its ".setToolTip(" calls), unless the text opts
-// out of tooltips altogether.
+// The code that builds widgets, as the tooltip search sees it.
+struct WidgetCode {
+  std::string_view text;
+  std::vector<std::size_t> tooltip_calls;  // the offsets of its ".setToolTip(" calls
+  bool opted_out;                          // it opts out of tooltips altogether
+};
+
+// One finding at `node` for every name without a tooltip call in the code,
+// unless the code opts out.
 void report_untipped_widgets(const RuleContext& ctx, const WidgetNames& names,
-                             std::string_view text, const std::vector<std::size_t>& calls,
-                             bool opted_out, TSNode node) {
-  if (names.empty() || opted_out) return;
-  const WidgetNames tipped = names_with_tooltip_call(text, calls, names);
+                             const WidgetCode& code, TSNode node) {
+  if (names.empty() || code.opted_out) return;
+  const WidgetNames tipped = names_with_tooltip_call(code.text, code.tooltip_calls, names);
   for (std::string_view name : names) {
     if (!tipped.contains(name)) emit(ctx, node, Rule::WidgetTooltip, UNTIPPED_MESSAGE);
   }
@@ -240,8 +245,8 @@ void check_widget_construction(const RuleContext& ctx, TSNode class_definition) 
   const auto init = methods.find("__init__");
   if (init == methods.end()) return;
   const std::string text = construction_text(methods, ctx.source);
-  report_untipped_widgets(ctx, scan_widget_names(text), text, tooltip_calls_in(text),
-                          contains(text, OPT_OUT), init->second);
+  report_untipped_widgets(ctx, scan_widget_names(text),
+                          {text, tooltip_calls_in(text), contains(text, OPT_OUT)}, init->second);
 }
 
 void check_function_widgets(const RuleContext& ctx, TSNode function) {
@@ -249,9 +254,9 @@ void check_function_widgets(const RuleContext& ctx, TSNode function) {
   if (has_ancestor_of_kind(ctx, NodeKind::ClassDefinition)) return;
   const WidgetNames names = scan_widget_names(ctx, function);
   if (names.empty()) return;
-  report_untipped_widgets(ctx, names, node_text(function, ctx.source),
-                          tooltip_calls_in(ctx, function), node_holds(ctx, function, OPT_OUT),
-                          function);
+  const WidgetCode code{node_text(function, ctx.source), tooltip_calls_in(ctx, function),
+                        node_holds(ctx, function, OPT_OUT)};
+  report_untipped_widgets(ctx, names, code, function);
 }
 
 }  // namespace tolvar

@@ -1,4 +1,4 @@
-#include "cli/analysis.h"
+#include "analysis/analysis.h"
 
 #include <algorithm>
 
@@ -13,13 +13,21 @@ namespace {
 // Whether the Qt model subclass decisions wait for the project's closure.
 enum class ModelDecisions { Defer, DecideNow };
 
+// What one pass over a file works with and where its records go.
+struct Pass {
+  const AnalysisSettings& settings;
+  ProjectRecords& records;
+  const NameSet& qt_model_classes;  // the classes known so far
+  ModelDecisions decisions;
+  Reach reach;
+};
+
 // Collects the facts of the file's tree (and the class and import records)
 // and runs the walk and the file checks.
-FileAnalysis analyse_tree(const SourceFile& file, TSNode root, const AnalysisSettings& settings,
-                          ProjectRecords& records, const NameSet& qt_model_classes,
-                          ModelDecisions decisions, Reach reach) {
+FileAnalysis analyse_tree(const SourceFile& file, TSNode root, const Pass& pass) {
   FileAnalysis analysis{std::make_shared<const std::string>(to_text_lossy(file.path)), {}, {}};
-  const FileFacts facts = collect_facts_and_records(root, file.text, records, reach);
+  const FileFacts facts = collect_facts_and_records(root, file.text, pass.records, pass.reach);
+  const AnalysisSettings& settings = pass.settings;
   TextIndex text_index(file.text);
   Emitter emitter(analysis.path, file.text, settings.enabled, analysis.findings);
   RuleContext ctx{
@@ -29,41 +37,38 @@ FileAnalysis analyse_tree(const SourceFile& file, TSNode root, const AnalysisSet
       .config = settings.config,
       .return_types = facts.return_types,
       .widget_classes = facts.widget_classes,
-      .qt_model_classes = qt_model_classes,
+      .qt_model_classes = pass.qt_model_classes,
       .pending_model_classes =
-          decisions == ModelDecisions::Defer ? &analysis.pending_model_classes : nullptr,
+          pass.decisions == ModelDecisions::Defer ? &analysis.pending_model_classes : nullptr,
   };
-  walk_tree(root, ctx, reach);
+  walk_tree(root, ctx, pass.reach);
   run_file_checks(ctx, root);
   return analysis;
 }
 
 // Parses the file and analyses its tree; no findings when there is no tree.
-FileAnalysis analyse_once(const SourceFile& file, const AnalysisSettings& settings,
-                          ProjectRecords& records, const NameSet& qt_model_classes,
-                          ModelDecisions decisions, Reach reach) {
+FileAnalysis analyse_once(const SourceFile& file, const Pass& pass) {
   const auto tree = parse_source(file.text);
   if (!tree) {
     return FileAnalysis{std::make_shared<const std::string>(to_text_lossy(file.path)), {}, {}};
   }
-  return analyse_tree(file, root_node(*tree), settings, records, qt_model_classes, decisions,
-                      reach);
+  return analyse_tree(file, root_node(*tree), pass);
 }
+
+const NameSet not_closed_yet;
 
 }  // namespace
 
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records) {
-  static const NameSet not_closed_yet;
-  return analyse_once(file, settings, records, not_closed_yet, ModelDecisions::Defer,
-                      Reach::Needed);
+  return analyse_once(file, {settings, records, not_closed_yet, ModelDecisions::Defer,
+                             Reach::Needed});
 }
 
 FileAnalysis analyse_tree_first(const SourceFile& file, TSNode root,
                                 const AnalysisSettings& settings, ProjectRecords& records) {
-  static const NameSet not_closed_yet;
-  return analyse_tree(file, root, settings, records, not_closed_yet, ModelDecisions::Defer,
-                      Reach::Needed);
+  return analyse_tree(file, root,
+                      {settings, records, not_closed_yet, ModelDecisions::Defer, Reach::Needed});
 }
 
 void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisSettings& settings,
@@ -76,8 +81,8 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisS
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
                                      const ProjectFacts& project, Reach reach) {
   ProjectRecords unused;
-  return analyse_once(file, settings, unused, project.qt_model_classes, ModelDecisions::DecideNow,
-                      reach)
+  return analyse_once(file,
+                      {settings, unused, project.qt_model_classes, ModelDecisions::DecideNow, reach})
       .findings;
 }
 

@@ -1,0 +1,79 @@
+#include "analysis/project.h"
+
+#include <algorithm>
+
+#include "report/order.h"
+
+namespace tolvar {
+
+void Project::reconfigure(ProjectSettings settings) {
+  settings_ = std::move(settings);
+  forget_import_root_search();
+}
+
+FileAnalysis Project::analyse_first(const SourceFile& file) {
+  // A path named twice adds its records twice; the closure is the same.
+  FileAnalysis analysis = analyse_file_first(file, analysis_settings(), records_[file.path]);
+  ++generation_;
+  return analysis;
+}
+
+const NameSet& Project::model_classes_for(std::span<const FileAnalysis> analyses) {
+  static const NameSet none;
+  const bool deferred = std::any_of(analyses.begin(), analyses.end(), [](const auto& analysis) {
+    return !analysis.pending_model_classes.empty();
+  });
+  if (!deferred) return none;
+  const ModelClosure& own = closure(project_closure_, false);
+  if (!has_open_model_class(analyses, own.members)) return own.members;
+  return closure(with_roots_closure_, true).members;
+}
+
+void Project::finish(FileAnalysis& analysis, const SourceFile& file,
+                     const NameSet& qt_model_classes) {
+  finish_file(analysis, file, analysis_settings(), qt_model_classes);
+}
+
+DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root) {
+  ProjectRecords records;
+  FileAnalysis analysis = analyse_tree_first(file, root, analysis_settings(), records);
+  DocumentAnalysis result;
+  result.records_changed = set_records(file.path, std::move(records));
+  result.used_project = !analysis.pending_model_classes.empty();
+  finish(analysis, file, model_classes_for(std::span(&analysis, 1)));
+  sort_diagnostics(analysis.findings);
+  result.findings = std::move(analysis.findings);
+  return result;
+}
+
+bool Project::set_records(const std::string& path, ProjectRecords records) {
+  const auto known = records_.find(path);
+  if (known != records_.end() && known->second == records) return false;
+  records_.insert_or_assign(path, std::move(records));
+  ++generation_;
+  return true;
+}
+
+bool Project::forget_records(const std::string& path) {
+  if (records_.erase(path) == 0) return false;
+  ++generation_;
+  return true;
+}
+
+void Project::forget_import_root_search() {
+  import_root_search_ = ImportRootSearch{};
+  ++generation_;
+}
+
+const ModelClosure& Project::closure(CachedClosure& cache, bool with_import_roots) {
+  if (cache.generation == generation_) return cache.closure;
+  cache.closure = ModelClosure{};
+  for (const auto& [path, records] : records_) add_records(cache.closure, records);
+  if (with_import_roots) {
+    close_over_import_roots(cache.closure, import_root_search_, settings_.import_roots);
+  }
+  cache.generation = generation_;
+  return cache.closure;
+}
+
+}  // namespace tolvar

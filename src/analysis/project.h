@@ -1,0 +1,80 @@
+// The project that a run analyses: the settings every file is analysed with,
+// the class and import records of its files, the import roots, and the Qt
+// model classes closed over them. It holds the one rule about the import
+// roots: their files are searched only while a Qt model decision is still
+// open with the project's own classes. The command line fills it from the
+// files it reads; the language server from its workspace and open documents.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "config/config.h"
+#include "rules/emission.h"
+#include "source/contributing_files.h"
+#include "source/model_closure.h"
+
+namespace tolvar {
+
+struct ProjectSettings {
+  Config config;
+  EnabledRules enabled{};
+  std::vector<std::string> import_roots;  // import_paths, then PYTHONPATH
+};
+
+// One document analysed against the project, its findings in tolvar's order.
+struct DocumentAnalysis {
+  std::vector<Diagnostic> findings;
+  bool used_project = false;    // Qt model decisions asked for the project's classes
+  bool records_changed = false;  // the document's records differ from what the project held
+};
+
+class Project {
+ public:
+  explicit Project(ProjectSettings settings) : settings_(std::move(settings)) {}
+
+  AnalysisSettings analysis_settings() const { return {settings_.config, settings_.enabled}; }
+  const Config& config() const { return settings_.config; }
+  // New settings (the configuration changed): every closure is computed again.
+  void reconfigure(ProjectSettings settings);
+
+  // The command line's steps: the first pass over a file (its records join
+  // the project), then the closure, then the deferred decisions.
+  FileAnalysis analyse_first(const SourceFile& file);
+  // The Qt model classes that decide the open decisions of these analyses.
+  const NameSet& model_classes_for(std::span<const FileAnalysis> analyses);
+  void finish(FileAnalysis& analysis, const SourceFile& file, const NameSet& qt_model_classes);
+
+  // The language server's one step: a document's tree analysed whole, its
+  // records standing in for the file's.
+  DocumentAnalysis analyse_document(const SourceFile& file, TSNode root);
+
+  // The records of a file, replacing those held for it; true when they changed.
+  bool set_records(const std::string& path, ProjectRecords records);
+  bool forget_records(const std::string& path);
+  bool holds_records(const std::string& path) const { return records_.contains(path); }
+  // Files under the import roots may have changed on disk: search them again.
+  void forget_import_root_search();
+  // Bumped whenever the records or the settings change.
+  std::uint64_t generation() const { return generation_; }
+
+ private:
+  struct CachedClosure {
+    std::uint64_t generation = 0;
+    ModelClosure closure;
+  };
+  const ModelClosure& closure(CachedClosure& cache, bool with_import_roots);
+
+  ProjectSettings settings_;
+  std::map<std::string, ProjectRecords, std::less<>> records_;
+  std::uint64_t generation_ = 1;
+  CachedClosure project_closure_;
+  CachedClosure with_roots_closure_;
+  ImportRootSearch import_root_search_;
+};
+
+}  // namespace tolvar
