@@ -168,10 +168,11 @@ TEST(ContributingFiles, KeptSearchFollowsChangingRecords) {
     for (int edit = 0; edit < 5; ++edit) {
       const std::vector<std::string> analysed = {random_file(random), random_file(random)};
       ModelClosure closure = analysed_closure(analysed);
-      close_over_extra_files(closure, kept, extra.size(), [&](std::size_t index, std::string& text) {
-        text = extra[index];
-        return true;
-      });
+      close_over_extra_files(closure, kept, extra.size(),
+                             [&](std::size_t index, std::string& text) {
+                               text = extra[index];
+                               return true;
+                             });
       EXPECT_EQ(sorted(closure.members), every_file_closure(analysed, extra))
           << "project " << project << ", edit " << edit;
     }

@@ -52,7 +52,9 @@ TEST(LineIndex, FindsTheLineOfAnOffset) {
 
 TEST(LineIndex, CountsColumnsInEachUnit) {
   // "a", "é" (2 bytes), "€" (3 bytes), "😀" (4 bytes), "b"
-  const std::string line = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";
+  const std::string line =
+      "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+      "b";
   EXPECT_EQ(units_in(line, ColumnUnit::Bytes), 11U);
   EXPECT_EQ(units_in(line, ColumnUnit::CodePoints), 5U);
   EXPECT_EQ(units_in(line, ColumnUnit::Utf16), 6U);
@@ -64,10 +66,13 @@ TEST(LineIndex, CountsColumnsInEachUnit) {
     ColumnUnit unit;
     std::optional<std::size_t> byte;
   } cases[] = {
-      {0, ColumnUnit::Utf16, 0},       {2, ColumnUnit::Utf16, 3},
+      {0, ColumnUnit::Utf16, 0},
+      {2, ColumnUnit::Utf16, 3},
       {4, ColumnUnit::Utf16, std::nullopt},  // inside the surrogate pair
-      {5, ColumnUnit::Utf16, 10},      {99, ColumnUnit::Utf16, 11},
-      {4, ColumnUnit::CodePoints, 10}, {2, ColumnUnit::Bytes, std::nullopt},
+      {5, ColumnUnit::Utf16, 10},
+      {99, ColumnUnit::Utf16, 11},
+      {4, ColumnUnit::CodePoints, 10},
+      {2, ColumnUnit::Bytes, std::nullopt},
       {3, ColumnUnit::Bytes, 3},
   };
   for (const auto& c : cases) {

@@ -20,8 +20,7 @@ namespace {
 // One parse per analysed file: the records for the project facts and every
 // check but the Qt model subclass decisions, which wait for the closure over
 // all project files (the analysed files, then the files under the roots).
-std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed,
-                                        Project& project) {
+std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed, Project& project) {
   std::vector<FileAnalysis> analyses;
   analyses.reserve(analysed.size());
   for (const SourceFile& file : analysed) analyses.push_back(project.analyse_first(file));
