@@ -4,7 +4,9 @@ Debian 12 packages no backend that drives CMake, and `python3 -m build
 --no-isolation` must work offline, so this one needs only the standard
 library: CMake builds the programs and installs them into a staging prefix,
 and this module packs that prefix into a wheel (PEP 427) whose programs land
-on the environment's PATH. The sdist is the git checkout's tracked files.
+on the environment's PATH. The programs are fully static (the C library
+too), so the wheel's tags are those of every glibc and musl Linux of its
+architecture. The sdist is the git checkout's tracked files.
 """
 
 import base64
@@ -12,9 +14,9 @@ import glob
 import hashlib
 import io
 import os
-import platform
 import re
 import shutil
+import struct
 import subprocess
 import tarfile
 import tempfile
@@ -22,8 +24,15 @@ import tomllib
 import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The shared libraries that every glibc system has; the programs need no others.
-C_LIBRARY = {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2"}
+# The wheel's targets: the config setting `target` names a toolchain file
+# under cmake/ (`python3 -m build --wheel -C target=aarch64-linux-gnu`); none
+# builds for this machine.
+TOOLCHAINS = {"aarch64-linux-gnu": "cmake/aarch64-linux-gnu.cmake"}
+# ELF e_machine values and the architectures that wheel tags name them by.
+MACHINES = {62: "x86_64", 183: "aarch64"}
+# A program with no interpreter and no shared library runs on every Linux
+# that these tags describe: glibc from 2.17 (manylinux2014) and musl from 1.1.
+STATIC_TAGS = "manylinux_2_17_{0}.manylinux2014_{0}.musllinux_1_1_{0}"
 
 
 def _project():
@@ -98,21 +107,41 @@ def build_sdist(sdist_directory, config_settings=None):
     return archive
 
 
+def _elf_needs(path):
+    """The ELF program's architecture, and what it needs to start: its
+    interpreter (PT_INTERP) and its shared libraries (DT_NEEDED entries)."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if data[:6] != b"\x7fELF\x02\x01":
+        raise RuntimeError(f"{path} is not a 64-bit little-endian ELF program")
+    machine, = struct.unpack_from("<H", data, 18)
+    phoff, = struct.unpack_from("<Q", data, 32)
+    phentsize, phnum = struct.unpack_from("<HH", data, 54)
+    needs = []
+    for index in range(phnum):
+        kind, _, offset, _, _, size = struct.unpack_from("<IIQQQQ", data, phoff + index * phentsize)
+        if kind == 3:  # PT_INTERP
+            needs.append("interpreter " + data[offset:offset + size].rstrip(b"\0").decode())
+        elif kind == 2:  # PT_DYNAMIC: 16-byte (tag, value) entries
+            tags = [struct.unpack_from("<qQ", data, offset + at)[0] for at in range(0, size, 16)]
+            if tags.count(1):  # DT_NEEDED
+                needs.append(f"{tags.count(1)} shared libraries")
+    return MACHINES.get(machine, f"machine {machine}"), needs
+
+
 def _platform_tag(programs):
-    """The manylinux tag that the programs honestly fit: the newest glibc
-    symbol version they need, and nothing but the C library."""
-    newest = (0, 0)
+    """The tags that the programs honestly fit: those of a program that needs
+    neither a loader nor a shared library, for their one architecture."""
+    machines = set()
     for program in programs:
-        dump = subprocess.run(["objdump", "-p", "-T", program], check=True,
-                              capture_output=True, text=True).stdout
-        others = set(re.findall(r"^\s*NEEDED\s+(\S+)$", dump, re.MULTILINE)) - C_LIBRARY
-        if others:
-            raise RuntimeError(f"{program} needs {sorted(others)}; build with -DTOLVAR_STATIC=ON")
-        for version in re.findall(r"GLIBC_(\d+)\.(\d+)", dump):
-            newest = max(newest, tuple(map(int, version)))
-    if newest == (0, 0):
-        raise RuntimeError(f"no glibc symbol versions in {programs}")
-    return f"manylinux_{newest[0]}_{newest[1]}_{platform.machine()}"
+        machine, needs = _elf_needs(program)
+        if needs:
+            raise RuntimeError(f"{program} needs {', '.join(needs)}; "
+                               "the wheel is built with -DTOLVAR_STATIC=ON")
+        machines.add(machine)
+    if len(machines) != 1 or not machines <= set(MACHINES.values()):
+        raise RuntimeError(f"the programs are built for {sorted(machines)}")
+    return STATIC_TAGS.format(machines.pop())
 
 
 class _WheelFile:
@@ -143,10 +172,14 @@ class _WheelFile:
 def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     project = _project()
     base = f"{project['name']}-{project['version']}"
-    build = os.path.join(ROOT, "build-wheel")
+    target = (config_settings or {}).get("target")
+    if target is not None and target not in TOOLCHAINS:
+        raise RuntimeError(f"unknown target {target!r}; known: {', '.join(TOOLCHAINS)}")
+    build = os.path.join(ROOT, "build-wheel" + (f"-{target}" if target else ""))
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
         generator = ["-G", "Ninja"] if shutil.which("ninja") else []
-        _run(["cmake", "-S", ROOT, "-B", build, *generator, "-DCMAKE_BUILD_TYPE=Release",
+        toolchain = [f"-DCMAKE_TOOLCHAIN_FILE={os.path.join(ROOT, TOOLCHAINS[target])}"] if target else []
+        _run(["cmake", "-S", ROOT, "-B", build, *generator, *toolchain, "-DCMAKE_BUILD_TYPE=Release",
               "-DTOLVAR_TESTS=OFF", "-DTOLVAR_STATIC=ON"])
     _run(["cmake", "--build", build, "--parallel", str(os.cpu_count() or 1)])
 
