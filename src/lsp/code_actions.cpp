@@ -70,14 +70,39 @@ bool inside_string(TSNode root, std::size_t offset) {
   return inside;
 }
 
+// Whether tolvar's line around byte `offset` holds a carriage return that
+// ends a line alone. The parser that tolvar uses reads a comment on to the
+// next line feed there, so a comment added to such a line can hide the rest
+// of the line from tolvar or break the tree.
+bool holds_lone_carriage_return(std::string_view text, std::size_t offset) {
+  const std::size_t feed_before = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  const std::size_t start = feed_before == std::string_view::npos ? 0 : feed_before + 1;
+  const std::size_t feed = std::min(text.find('\n', start), text.size());
+  const std::size_t last = feed > start && text[feed - 1] == '\r' && feed < text.size() ? feed - 1 : feed;
+  return text.substr(start, last - start).find('\r') != std::string_view::npos;
+}
+
+// The end of the editor's line that holds byte `offset`, before its break.
+std::size_t editor_line_end(const LineStarts& lines, std::string_view text, std::size_t offset) {
+  const std::size_t line = lines.line_of(offset);
+  return lines.start(line) + lines.content(text, line).size();
+}
+
 // The code added to the ignore list that tolvar reads on the line (the
-// first marker of the line), when that marker starts a comment's text.
+// first marker of the line), when that marker is in a comment on the
+// editor's line of the finding.
 std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& line,
                                          std::size_t marker) {
+  const std::string_view text = place.document.file.text;
+  const LineStarts& lines = place.lines.protocol_lines();
   const std::size_t marker_offset = line.start + marker;
   const TSNode comment = node_at(root_node(*place.document.tree), marker_offset);
   if (std::string_view(ts_node_type(comment)) != "comment") return std::nullopt;
-  const std::size_t comment_end = ts_node_end_byte(comment);
+  if (lines.line_of(marker_offset) != lines.line_of(place.lines.offset_of(place.finding))) {
+    return std::nullopt;  // the edit would land on another line
+  }
+  const std::size_t comment_end =
+      std::min<std::size_t>(ts_node_end_byte(comment), editor_line_end(lines, text, marker_offset));
   const std::size_t open = marker + IGNORE_MARKER.size() - 1;
   const std::size_t close = line.text.find(']', open + 1);
   const std::string code(place.finding.code());
@@ -89,16 +114,17 @@ std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& lin
 }
 
 // A new ignore comment at the end of the editor's line of the finding. A
-// comment cannot follow a line continuation, and inside a string that goes
-// on below it would be text, not a comment.
+// comment cannot follow a line continuation, inside a string that goes on
+// below it would be text, and see above for carriage returns alone.
 std::optional<Insertion> new_comment(const Place& place) {
   const std::string_view text = place.document.file.text;
   const LineStarts& lines = place.lines.protocol_lines();
-  const std::size_t line = lines.line_of(place.lines.offset_of(place.finding));
-  const std::string_view content = lines.content(text, line);
-  const std::size_t end = lines.start(line) + content.size();
-  const std::string_view code_part = trim_end(content);
+  const std::size_t offset = place.lines.offset_of(place.finding);
+  const std::size_t end = editor_line_end(lines, text, offset);
+  const std::string_view code_part = trim_end(text.substr(lines.start(lines.line_of(offset)),
+                                                          end - lines.start(lines.line_of(offset))));
   if (!code_part.empty() && code_part.back() == '\\') return std::nullopt;
+  if (holds_lone_carriage_return(text, offset)) return std::nullopt;
   if (inside_string(root_node(*place.document.tree), end)) return std::nullopt;
   return Insertion{end, "  " + std::string(IGNORE_MARKER) + std::string(place.finding.code()) + "]"};
 }
@@ -148,7 +174,7 @@ std::optional<TSNode> import_at(TSNode root, std::size_t offset) {
 // A "# NOTE:" line above the import's group, indented like it and ending
 // like its line; only when the group's first import starts its line (after
 // `if x: import y` a comment line above would not stand right above the
-// import).
+// import), and not before a carriage return alone (see above).
 std::optional<Insertion> note_insertion(const Place& place) {
   auto import = import_at(root_node(*place.document.tree), place.lines.offset_of(place.finding));
   if (!import) return std::nullopt;
@@ -164,6 +190,7 @@ std::optional<Insertion> note_insertion(const Place& place) {
   const std::string_view indent = text.substr(lines.start(line), start - lines.start(line));
   if (!trim(indent).empty()) return std::nullopt;
   const std::size_t content_end = lines.start(line) + lines.content(text, line).size();
+  if (holds_lone_carriage_return(text, start)) return std::nullopt;
   const std::size_t next = line + 1 < lines.count() ? lines.start(line + 1) : text.size();
   const std::string_view line_break =
       next > content_end ? text.substr(content_end, next - content_end) : "\n";
