@@ -29,9 +29,8 @@ bool ordered(const json& range) {
          (start.at("line") == end.at("line") && start.at("character") <= end.at("character"));
 }
 
-void check_sent(std::vector<json>& sent) {
-  for (const json& message : sent) {
-    const std::string text = tolvar::lsp::message_text(message);
+void check_sent(tolvar::lsp::Outbox& sent) {
+  for (const std::string& text : sent) {
     const json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || parsed.value("jsonrpc", "") != "2.0") broken("JSON-RPC 2.0");
     if (parsed.value("method", "") != "textDocument/publishDiagnostics") continue;
@@ -42,7 +41,7 @@ void check_sent(std::vector<json>& sent) {
   sent.clear();
 }
 
-void deliver(tolvar::lsp::Server& server, std::string_view body, std::vector<json>& sent) {
+void deliver(tolvar::lsp::Server& server, std::string_view body, tolvar::lsp::Outbox& sent) {
   server.handle(body, sent);
   check_sent(sent);
   for (int rounds = 0; server.has_work() && rounds < 64; ++rounds) {
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.remove_prefix(1);
 
   tolvar::lsp::Server server({.follow_client_root = false, .default_docs_url = "file:///r.md"});
-  std::vector<json> sent;
+  tolvar::lsp::Outbox sent;
   const json encodings = utf8 ? json::array({"utf-8"}) : json::array({"utf-16"});
   const json initialize = {
       {"jsonrpc", "2.0"},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lsp/diagnostics.h"
+#include "rules/suppression.h"
 #include "source/node_kinds.h"
 #include "source/text.h"
 
@@ -18,34 +19,44 @@ struct Insertion {
   std::string text;
 };
 
-// The line holding byte `offset`, as tolvar's suppression reads it: up to
-// the line feed, and without a carriage return before it.
-struct SourceLine {
-  std::size_t start;
-  std::size_t content_end;
-  std::string_view text;
-  std::string_view line_break;  // "\r\n", "\n" or "" at the end of the text
+// What a quick fix needs of the finding's place: the document, its lines
+// both ways, and where the finding starts.
+struct Place {
+  const Document& document;
+  const TextLines& lines;
+  const Diagnostic& finding;
 };
 
-SourceLine line_around(std::string_view text, std::size_t offset) {
-  const std::size_t feed_before =
-      offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
-  const std::size_t start = feed_before == std::string_view::npos ? 0 : feed_before + 1;
-  std::size_t end = text.find('\n', start);
-  std::string_view line_break = "\n";
-  if (end == std::string_view::npos) {
-    end = text.size();
-    line_break = "";
-  }
-  if (end > start && text[end - 1] == '\r') {
-    --end;
-    if (!line_break.empty()) line_break = "\r\n";
-  }
-  return SourceLine{start, end, text.substr(start, end - start), line_break};
+// The line that tolvar reads a finding's suppression comments from: from
+// its start to the next line feed, a lone carriage return included.
+struct FeedLine {
+  std::size_t start;
+  std::string_view text;
+};
+
+FeedLine feed_line(const Place& place) {
+  const std::string_view text = place.document.file.text;
+  const std::size_t start = place.lines.line_start_of(place.finding);
+  const std::size_t feed = text.find('\n', start);
+  return FeedLine{start, text.substr(start, feed == std::string_view::npos ? feed : feed - start)};
 }
 
-// The deepest node that holds the byte strictly inside it, tried from the
-// root down with one cursor (no recursion, any depth).
+// The innermost node around byte `offset` (starting at or before it), found
+// from the root down with one cursor (no recursion, any depth).
+TSNode node_at(TSNode root, std::size_t offset) {
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  TSNode found = root;
+  while (ts_tree_cursor_goto_first_child_for_byte(&cursor, static_cast<std::uint32_t>(offset)) >=
+         0) {
+    const TSNode node = ts_tree_cursor_current_node(&cursor);
+    if (ts_node_start_byte(node) > offset) break;
+    found = node;
+  }
+  ts_tree_cursor_delete(&cursor);
+  return found;
+}
+
+// Whether the byte lies strictly inside a string, looked at from the root down.
 bool inside_string(TSNode root, std::size_t offset) {
   TSTreeCursor cursor = ts_tree_cursor_new(root);
   bool inside = false;
@@ -59,26 +70,86 @@ bool inside_string(TSNode root, std::size_t offset) {
   return inside;
 }
 
-// Adds the code to the line's ignore list, or appends an ignore comment.
-std::optional<Insertion> ignore_insertion(const Document& document, std::size_t offset,
-                                          std::string_view code) {
-  const SourceLine line = line_around(document.file.text, offset);
-  const std::size_t marker = line.text.find(IGNORE_MARKER);
-  if (marker != std::string_view::npos) {
-    const std::size_t open = marker + IGNORE_MARKER.size() - 1;
-    const std::size_t close = line.text.find(']', open + 1);
-    if (close == std::string_view::npos) {
-      return Insertion{line.content_end, ", " + std::string(code) + "]"};
-    }
-    const bool empty_list = trim(line.text.substr(open + 1, close - open - 1)).empty();
-    return Insertion{line.start + close, (empty_list ? "" : ", ") + std::string(code)};
+// Whether tolvar's line around byte `offset` holds a carriage return that
+// ends a line alone. The parser that tolvar uses reads a comment on to the
+// next line feed there, so a comment added to such a line can hide the rest
+// of the line from tolvar or break the tree.
+bool holds_lone_carriage_return(std::string_view text, std::size_t offset) {
+  const std::size_t feed_before = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  const std::size_t start = feed_before == std::string_view::npos ? 0 : feed_before + 1;
+  const std::size_t feed = std::min(text.find('\n', start), text.size());
+  const std::size_t last = feed > start && text[feed - 1] == '\r' && feed < text.size() ? feed - 1 : feed;
+  return text.substr(start, last - start).find('\r') != std::string_view::npos;
+}
+
+// The end of the editor's line that holds byte `offset`, before its break.
+std::size_t editor_line_end(const LineStarts& lines, std::string_view text, std::size_t offset) {
+  const std::size_t line = lines.line_of(offset);
+  return lines.start(line) + lines.content(text, line).size();
+}
+
+// The code added to the ignore list that tolvar reads on the line (the
+// first marker of the line), when that marker is in a comment on the
+// editor's line of the finding.
+std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& line,
+                                         std::size_t marker) {
+  const std::string_view text = place.document.file.text;
+  const LineStarts& lines = place.lines.protocol_lines();
+  const std::size_t marker_offset = line.start + marker;
+  const TSNode comment = node_at(root_node(*place.document.tree), marker_offset);
+  if (std::string_view(ts_node_type(comment)) != "comment") return std::nullopt;
+  if (lines.line_of(marker_offset) != lines.line_of(place.lines.offset_of(place.finding))) {
+    return std::nullopt;  // the edit would land on another line
   }
-  // A comment cannot follow a line continuation, and inside a string that
-  // goes on below it would be text, not a comment.
-  const std::string_view code_part = trim_end(line.text);
+  const std::size_t comment_end =
+      std::min<std::size_t>(ts_node_end_byte(comment), editor_line_end(lines, text, marker_offset));
+  const std::size_t open = marker + IGNORE_MARKER.size() - 1;
+  const std::size_t close = line.text.find(']', open + 1);
+  const std::string code(place.finding.code());
+  if (close == std::string_view::npos || line.start + close >= comment_end) {
+    return Insertion{comment_end, ", " + code + "]"};
+  }
+  const bool empty_list = trim(line.text.substr(open + 1, close - open - 1)).empty();
+  return Insertion{line.start + close, (empty_list ? "" : ", ") + code};
+}
+
+// A new ignore comment at the end of the editor's line of the finding. A
+// comment cannot follow a line continuation, inside a string that goes on
+// below it would be text, and see above for carriage returns alone.
+std::optional<Insertion> new_comment(const Place& place) {
+  const std::string_view text = place.document.file.text;
+  const LineStarts& lines = place.lines.protocol_lines();
+  const std::size_t offset = place.lines.offset_of(place.finding);
+  const std::size_t end = editor_line_end(lines, text, offset);
+  const std::string_view code_part = trim_end(text.substr(lines.start(lines.line_of(offset)),
+                                                          end - lines.start(lines.line_of(offset))));
   if (!code_part.empty() && code_part.back() == '\\') return std::nullopt;
-  if (inside_string(root_node(*document.tree), line.content_end)) return std::nullopt;
-  return Insertion{line.content_end, "  " + std::string(IGNORE_MARKER) + std::string(code) + "]"};
+  if (holds_lone_carriage_return(text, offset)) return std::nullopt;
+  if (inside_string(root_node(*place.document.tree), end)) return std::nullopt;
+  return Insertion{end, "  " + std::string(IGNORE_MARKER) + std::string(place.finding.code()) + "]"};
+}
+
+// Whether tolvar reads the edited line as silencing the finding.
+bool silences(const FeedLine& line, const Insertion& insertion, const Place& place) {
+  if (insertion.offset < line.start || insertion.offset > line.start + line.text.size()) {
+    return false;
+  }
+  std::string edited(line.text);
+  edited.insert(insertion.offset - line.start, insertion.text);
+  return line_suppresses(edited, place.lines.offset_of(place.finding) - line.start,
+                         place.finding.code());
+}
+
+// Adds the code to the line's ignore list, or appends an ignore comment;
+// nothing where tolvar would not read the result as silencing the finding
+// (a marker inside a string that comes first, say).
+std::optional<Insertion> ignore_insertion(const Place& place) {
+  const FeedLine line = feed_line(place);
+  const std::size_t marker = line.text.find(IGNORE_MARKER);
+  const auto insertion =
+      marker == std::string_view::npos ? new_comment(place) : merge_into_list(place, line, marker);
+  if (!insertion || !silences(line, *insertion, place)) return std::nullopt;
+  return insertion;
 }
 
 bool is_import(TSNode node) {
@@ -100,24 +171,31 @@ std::optional<TSNode> import_at(TSNode root, std::size_t offset) {
   return found;
 }
 
-// A "# NOTE:" line above the import's group, indented like it; only when the
-// group's first import starts its line (after `if x: import y` a comment
-// line above would not stand right above the import).
-std::optional<Insertion> note_insertion(const Document& document, std::size_t offset) {
-  auto import = import_at(root_node(*document.tree), offset);
+// A "# NOTE:" line above the import's group, indented like it and ending
+// like its line; only when the group's first import starts its line (after
+// `if x: import y` a comment line above would not stand right above the
+// import), and not before a carriage return alone (see above).
+std::optional<Insertion> note_insertion(const Place& place) {
+  auto import = import_at(root_node(*place.document.tree), place.lines.offset_of(place.finding));
   if (!import) return std::nullopt;
   for (TSNode previous = ts_node_prev_named_sibling(*import);
        !ts_node_is_null(previous) && is_import(previous);
        previous = ts_node_prev_named_sibling(previous)) {
     import = previous;
   }
+  const std::string_view text = place.document.file.text;
+  const LineStarts& lines = place.lines.protocol_lines();
   const std::size_t start = ts_node_start_byte(*import);
-  const SourceLine line = line_around(document.file.text, start);
-  const std::string_view indent = line.text.substr(0, start - line.start);
+  const std::size_t line = lines.line_of(start);
+  const std::string_view indent = text.substr(lines.start(line), start - lines.start(line));
   if (!trim(indent).empty()) return std::nullopt;
-  const std::string_view line_break = line.line_break.empty() ? "\n" : line.line_break;
-  return Insertion{line.start, std::string(indent) + "# NOTE: why this import is nested" +
-                                   std::string(line_break)};
+  const std::size_t content_end = lines.start(line) + lines.content(text, line).size();
+  if (holds_lone_carriage_return(text, start)) return std::nullopt;
+  const std::size_t next = line + 1 < lines.count() ? lines.start(line + 1) : text.size();
+  const std::string_view line_break =
+      next > content_end ? text.substr(content_end, next - content_end) : "\n";
+  return Insertion{lines.start(line), std::string(indent) + "# NOTE: why this import is nested" +
+                                          std::string(line_break)};
 }
 
 json quick_fix(const Document& document, std::string_view title, const json& diagnostic,
@@ -136,19 +214,20 @@ json code_actions(const Document& document, const std::vector<Diagnostic>& findi
                   const Range& range, PositionEncoding encoding, std::string_view docs_base) {
   json actions = json::array();
   if (!document.tree) return actions;
-  const TextLines lines(document.file.text);
+  TextLines lines(document.file.text, encoding);
+  const RuleTexts rules(docs_base);
   for (const Diagnostic& finding : findings) {
-    const Range place = lines.range_of(finding, encoding);
+    const Range place = lines.range_of(finding);
     if (place.start.line < range.start.line || place.start.line > range.end.line) continue;
-    const json diagnostic = diagnostic_json(finding, place, docs_base);
-    const std::size_t offset = lines.offset_of(finding);
-    if (const auto insertion = ignore_insertion(document, offset, finding.code())) {
+    const json diagnostic = diagnostic_json(finding, place, rules);
+    const Place at{document, lines, finding};
+    if (const auto insertion = ignore_insertion(at)) {
       actions.push_back(quick_fix(document,
                                   "Ignore " + std::string(finding.code()) + " on this line",
                                   diagnostic, *insertion, encoding, lines.protocol_lines()));
     }
     if (finding.rule != Rule::NestedImport) continue;
-    if (const auto insertion = note_insertion(document, offset)) {
+    if (const auto insertion = note_insertion(at)) {
       actions.push_back(quick_fix(document, "Add a NOTE comment above the nested import",
                                   diagnostic, *insertion, encoding, lines.protocol_lines()));
     }

@@ -1,7 +1,9 @@
 // Findings as the protocol's diagnostics: where they lie in the editor's
-// text, and the publishDiagnostics message of a document.
+// text, and the publishDiagnostics message of a document, written as text
+// in one pass over the findings.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,28 +15,56 @@
 namespace tolvar::lsp {
 
 // Both ways of counting lines in one text: tolvar's (lines end at "\n", as
-// tree-sitter counts rows) and the protocol's.
+// tree-sitter counts rows) and the protocol's. Ranges are asked for in the
+// findings' order: each column is counted on from the one before it on the
+// same line, so many findings on one long line cost one walk of the line.
 class TextLines {
  public:
-  explicit TextLines(std::string_view text);
+  explicit TextLines(std::string_view text,
+                     PositionEncoding encoding = PositionEncoding::Utf16);
   // The byte offset of a finding's line and byte column.
   std::size_t offset_of(const Diagnostic& finding) const;
+  // The byte offset where tolvar's line of the finding starts.
+  std::size_t line_start_of(const Diagnostic& finding) const;
   // From the finding's start to the end of its line, in the encoding.
-  Range range_of(const Diagnostic& finding, PositionEncoding encoding) const;
+  Range range_of(const Diagnostic& finding);
   const LineStarts& protocol_lines() const { return protocol_lines_; }
 
  private:
+  Position position_at(std::size_t offset);
+
   std::string_view text_;
+  PositionEncoding encoding_;
   std::vector<std::size_t> feed_line_starts_;
   LineStarts protocol_lines_;
+  // The last position counted, which the next one on its line goes on from.
+  std::size_t counted_offset_ = 0;
+  Position counted_{};
 };
 
-// The link to a rule's section of the rule reference under `docs_base`.
+// The rule's link into the rule reference under `docs_base`.
 std::string rule_link(std::string_view docs_base, const RuleInfo& rule);
 
-json diagnostic_json(const Diagnostic& finding, const Range& range, std::string_view docs_base);
+// What every diagnostic of a rule repeats, as JSON text: made once per
+// message, not once per finding.
+class RuleTexts {
+ public:
+  explicit RuleTexts(std::string_view docs_base);
+  std::string_view of(Rule rule) const { return texts_[static_cast<std::size_t>(rule)]; }
 
-json publish_diagnostics(const Document& document, const std::vector<Diagnostic>& findings,
-                         PositionEncoding encoding, std::string_view docs_base);
+ private:
+  std::array<std::string, RULE_COUNT> texts_;
+};
+
+// Appends one diagnostic as JSON text.
+void append_diagnostic(std::string& out, const Diagnostic& finding, const Range& range,
+                       const RuleTexts& rules);
+
+// The same as a JSON value, for the few diagnostics that a code action names.
+json diagnostic_json(const Diagnostic& finding, const Range& range, const RuleTexts& rules);
+
+// The text of the document's publishDiagnostics notification.
+std::string publish_diagnostics(const Document& document, const std::vector<Diagnostic>& findings,
+                                PositionEncoding encoding, std::string_view docs_base);
 
 }  // namespace tolvar::lsp

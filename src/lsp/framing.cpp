@@ -1,8 +1,10 @@
 #include "lsp/framing.h"
 
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -13,6 +15,7 @@ namespace tolvar::lsp {
 namespace {
 
 constexpr std::string_view HEADER_END = "\r\n\r\n";
+constexpr std::size_t MAX_KEPT_BUFFER = std::size_t{1} << 20;
 
 // The Content-Length of a header block (names compare without case).
 std::optional<std::size_t> content_length(std::string_view headers) {
@@ -97,18 +100,31 @@ ReadResult MessageReader::next(std::string& body, std::string& error) {
   }
   body.assign(buffer_, body_start, *length);
   buffer_.erase(0, body_start + *length);
+  // A large message (a whole document) leaves no buffer of its size behind.
+  if (buffer_.capacity() > MAX_KEPT_BUFFER && buffer_.size() <= MAX_KEPT_BUFFER) {
+    buffer_.shrink_to_fit();
+  }
   return ReadResult::Message;
 }
 
 bool write_message(int fd, std::string_view body) {
-  std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-  framed.append(body);
-  std::string_view rest = framed;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
+  // The header and the body go out together without copying the body,
+  // which can be the size of a large document's diagnostics.
+  const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  std::array<std::string_view, 2> parts = {header, body};
+  std::size_t part = 0;
+  while (part < parts.size()) {
+    std::array<iovec, 2> pieces{};
+    int count = 0;
+    for (std::size_t i = part; i < parts.size(); ++i) {
+      pieces[count++] = iovec{const_cast<char*>(parts[i].data()), parts[i].size()};
+    }
+    const ssize_t written = ::writev(fd, pieces.data(), count);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
-    rest.remove_prefix(static_cast<std::size_t>(written));
+    auto done = static_cast<std::size_t>(written);
+    while (part < parts.size() && done >= parts[part].size()) done -= parts[part++].size();
+    if (part < parts.size()) parts[part].remove_prefix(done);
   }
   return true;
 }

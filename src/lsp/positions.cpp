@@ -63,17 +63,24 @@ std::optional<std::size_t> byte_offset(std::string_view text, const LineStarts& 
   return lines.start(position.line) + std::min(at, line.size());
 }
 
-Position position_of(std::string_view text, const LineStarts& lines, std::size_t offset,
-                     PositionEncoding encoding) {
-  offset = std::min(offset, text.size());
-  const std::size_t line = lines.line_of(offset);
+std::uint32_t units_between(std::string_view text, std::size_t from, std::size_t to,
+                            PositionEncoding encoding) {
+  if (encoding == PositionEncoding::Utf8) return static_cast<std::uint32_t>(to - from);
   std::uint32_t units = 0;
-  for (std::size_t at = lines.start(line); at < offset;) {
+  for (std::size_t at = from; at < to;) {
     const std::size_t length = sequence_length(static_cast<unsigned char>(text[at]));
     units += units_of(length, encoding);
     at += length;
   }
-  return Position{static_cast<std::uint32_t>(line), units};
+  return units;
+}
+
+Position position_of(std::string_view text, const LineStarts& lines, std::size_t offset,
+                     PositionEncoding encoding) {
+  offset = std::min(offset, text.size());
+  const std::size_t line = lines.line_of(offset);
+  return Position{static_cast<std::uint32_t>(line),
+                  units_between(text, lines.start(line), offset, encoding)};
 }
 
 }  // namespace tolvar::lsp

@@ -41,6 +41,11 @@ class LineStarts {
 std::optional<std::size_t> byte_offset(std::string_view text, const LineStarts& lines,
                                        Position position, PositionEncoding encoding);
 
+// The units of the encoding taken by the characters in bytes [from, to),
+// where both offsets start a character (or end the text).
+std::uint32_t units_between(std::string_view text, std::size_t from, std::size_t to,
+                            PositionEncoding encoding);
+
 // The position of a byte offset that starts a character (or ends the text).
 Position position_of(std::string_view text, const LineStarts& lines, std::size_t offset,
                      PositionEncoding encoding);

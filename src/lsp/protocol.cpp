@@ -1,6 +1,8 @@
 #include "lsp/protocol.h"
 
+#include <charconv>
 #include <limits>
+#include <utility>
 
 namespace tolvar::lsp {
 namespace {
@@ -13,7 +15,50 @@ std::optional<std::uint32_t> index_member(const json& value, std::string_view ke
   return static_cast<std::uint32_t>(number);
 }
 
+std::optional<std::uint16_t> escaped_unit(std::string_view body, std::size_t at) {
+  if (at + 6 > body.size() || body[at] != '\\' || body[at + 1] != 'u') return std::nullopt;
+  std::uint16_t unit = 0;
+  const char* digits = body.data() + at + 2;
+  const auto [end, failure] = std::from_chars(digits, digits + 4, unit, 16);
+  if (failure != std::errc() || end != digits + 4) return std::nullopt;
+  return unit;
+}
+
+bool is_high_surrogate(std::uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(std::uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The length of the escape at `at` ("\\n", "\\u0041", a pair of "\\uXXXX"),
+// and whether it is a lone surrogate.
+std::pair<std::size_t, bool> escape_at(std::string_view body, std::size_t at) {
+  const auto unit = escaped_unit(body, at);
+  if (!unit) return {2, false};
+  if (is_high_surrogate(*unit)) {
+    const auto next = escaped_unit(body, at + 6);
+    if (next && is_low_surrogate(*next)) return {12, false};
+    return {6, true};
+  }
+  return {6, is_low_surrogate(*unit)};
+}
+
 }  // namespace
+
+// nlohmann's reader has no lenient mode for these; a backslash stands only
+// inside strings in JSON, so escapes are found by a plain scan.
+std::optional<std::string> without_lone_surrogates(std::string_view body) {
+  std::string repaired;
+  std::size_t copied = 0;
+  for (std::size_t at = body.find('\\'); at != std::string_view::npos;) {
+    const auto [length, lone] = escape_at(body, at);
+    if (lone) {
+      repaired.append(body.substr(copied, at - copied)).append("\\ufffd");
+      copied = at + length;
+    }
+    at = body.find('\\', at + length);
+  }
+  if (copied == 0) return std::nullopt;
+  repaired.append(body.substr(copied));
+  return repaired;
+}
 
 const json* member(const json& value, std::string_view key) {
   if (!value.is_object()) return nullptr;
@@ -77,8 +122,15 @@ json log_message(LogType type, std::string_view message) {
                       json{{"type", static_cast<int>(type)}, {"message", message}});
 }
 
+json show_message(LogType type, std::string_view message) {
+  return notification("window/showMessage",
+                      json{{"type", static_cast<int>(type)}, {"message", message}});
+}
+
 std::string message_text(const json& message) {
   return message.dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+void send(Outbox& out, const json& message) { out.push_back(message_text(message)); }
 
 }  // namespace tolvar::lsp

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lsp/document.h"
 #include "lsp/positions.h"
@@ -41,8 +42,20 @@ json response(const json& id, json result);
 json error_response(const json& id, ErrorCode code, std::string_view message);
 json notification(std::string_view method, json params);
 json log_message(LogType type, std::string_view message);
+// A message that the client shows the user (window/showMessage).
+json show_message(LogType type, std::string_view message);
+
+// The message with each lone UTF-16 surrogate escape (\ud800 to \udfff
+// without its pair), which the JSON reader refuses, replaced by \ufffd;
+// nothing when it holds none.
+std::optional<std::string> without_lone_surrogates(std::string_view body);
 
 // The compact text of a message; invalid UTF-8 (from a path) becomes U+FFFD.
 std::string message_text(const json& message);
+
+// The texts of the messages to send, in order. Most are built as JSON
+// values; the largest (diagnostics) are written as text directly.
+using Outbox = std::vector<std::string>;
+void send(Outbox& out, const json& message);
 
 }  // namespace tolvar::lsp

@@ -14,11 +14,11 @@
 namespace tolvar::lsp {
 namespace {
 
-bool send_all(std::vector<json>& outgoing, int output) {
+constexpr std::size_t MAX_KEPT_BODY = std::size_t{1} << 20;
+
+bool send_all(Outbox& outgoing, int output) {
   bool sent = true;
-  for (const json& message : outgoing) {
-    sent = sent && write_message(output, message_text(message));
-  }
+  for (const std::string& message : outgoing) sent = sent && write_message(output, message);
   outgoing.clear();
   return sent;
 }
@@ -36,7 +36,7 @@ std::string installed_rule_reference() {
 
 int serve(Server& server, int input, int output) {
   MessageReader reader(input);
-  std::vector<json> outgoing;
+  Outbox outgoing;
   std::string body;
   std::string error;
   for (;;) {
@@ -46,9 +46,10 @@ int serve(Server& server, int input, int output) {
       switch (reader.next(body, error)) {
         case ReadResult::Message:
           server.handle(body, outgoing);
+          if (body.capacity() > MAX_KEPT_BODY) std::string().swap(body);  // a whole document
           break;
         case ReadResult::Skipped:
-          outgoing.push_back(error_response(nullptr, ErrorCode::ParseError, error));
+          send(outgoing, error_response(nullptr, ErrorCode::ParseError, error));
           break;
         case ReadResult::End:
           return server.shut_down() ? 0 : 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "analysis/analysis.h"
 #include "lsp/code_actions.h"
@@ -89,12 +90,41 @@ std::optional<std::string_view> document_uri(const json& params) {
 
 }  // namespace
 
-void Server::handle(std::string_view body, std::vector<json>& out) {
-  const json message = json::parse(body, nullptr, false);
-  if (message.is_discarded()) {
-    out.push_back(error_response(nullptr, ErrorCode::ParseError, "the message is not JSON"));
-    return;
+void Server::handle(std::string_view body, Outbox& out) {
+  try {
+    std::optional<json> message = parse_message(body, out);
+    if (message) handle_message(*message, out);
+  } catch (const std::bad_alloc&) {
+    send(out, show_message(LogType::Error,
+                           "tolvar-lsp: out of memory while handling a message; it is dropped"));
   }
+}
+
+// The message's JSON. A lone UTF-16 surrogate in a string (a client that
+// cut a text between the halves of a pair) is read as U+FFFD, and the user
+// is told which document it came in.
+std::optional<json> Server::parse_message(std::string_view body, Outbox& out) {
+  json message = json::parse(body, nullptr, false);
+  if (!message.is_discarded()) return message;
+  if (const auto repaired = without_lone_surrogates(body)) {
+    message = json::parse(*repaired, nullptr, false);
+  }
+  if (message.is_discarded()) {
+    send(out, error_response(nullptr, ErrorCode::ParseError, "the message is not JSON"));
+    return std::nullopt;
+  }
+  const json* params = member(message, "params");
+  const auto uri = params ? document_uri(*params) : std::nullopt;
+  const auto method = string_member(message, "method");
+  send(out, show_message(LogType::Warning,
+                         "tolvar-lsp: " + std::string(method.value_or("a message")) + " for " +
+                             std::string(uri.value_or("no document")) +
+                             " holds a lone UTF-16 surrogate (\\ud800 to \\udfff), read as "
+                             "U+FFFD"));
+  return message;
+}
+
+void Server::handle_message(json& message, Outbox& out) {
   const json* id = member(message, "id");
   const bool valid_id = id == nullptr || id->is_string() || id->is_number_integer();
   const auto method = string_member(message, "method");
@@ -102,54 +132,55 @@ void Server::handle(std::string_view body, std::vector<json>& out) {
     return;  // an answer to a request of ours; none is sent
   }
   if (!method || !valid_id || string_member(message, "jsonrpc") != "2.0") {
-    out.push_back(error_response(valid_id && id ? *id : json(nullptr), ErrorCode::InvalidRequest,
-                                 "not a JSON-RPC 2.0 request or notification"));
+    send(out, error_response(valid_id && id ? *id : json(nullptr), ErrorCode::InvalidRequest,
+                             "not a JSON-RPC 2.0 request or notification"));
     return;
   }
-  static const json no_params = json::object();
-  const json* params = member(message, "params");
+  json no_params = json::object();
+  const auto found = message.find("params");
+  json& params = found == message.end() ? no_params : *found;
   if (id != nullptr) {
-    handle_request(*id, *method, params ? *params : no_params, out);
+    handle_request(*id, *method, params, out);
   } else {
-    handle_notification(*method, params ? *params : no_params, out);
+    handle_notification(*method, params, out);
   }
 }
 
 void Server::handle_request(const json& id, std::string_view method, const json& params,
-                            std::vector<json>& out) {
+                            Outbox& out) {
   if (phase_ == Phase::Uninitialized && method != "initialize") {
-    out.push_back(error_response(id, ErrorCode::ServerNotInitialized, "initialize comes first"));
+    send(out, error_response(id, ErrorCode::ServerNotInitialized, "initialize comes first"));
   } else if (phase_ == Phase::ShutDown) {
-    out.push_back(error_response(id, ErrorCode::InvalidRequest, "the server is shut down"));
+    send(out, error_response(id, ErrorCode::InvalidRequest, "the server is shut down"));
   } else if (method == "initialize") {
     if (phase_ != Phase::Uninitialized) {
-      out.push_back(error_response(id, ErrorCode::InvalidRequest, "already initialized"));
+      send(out, error_response(id, ErrorCode::InvalidRequest, "already initialized"));
       return;
     }
-    out.push_back(response(id, initialize(params)));
+    send(out, response(id, initialize(params)));
   } else if (method == "shutdown") {
     phase_ = Phase::ShutDown;
-    out.push_back(response(id, nullptr));
+    send(out, response(id, nullptr));
   } else if (method == "textDocument/codeAction") {
     json actions = code_action(params, out);
-    out.push_back(actions.is_null()
+    send(out, actions.is_null()
                       ? error_response(id, ErrorCode::InvalidParams, "no document uri and range")
                       : response(id, std::move(actions)));
   } else {
-    out.push_back(
+    send(out, 
         error_response(id, ErrorCode::MethodNotFound, "unknown method " + std::string(method)));
   }
 }
 
-void Server::handle_notification(std::string_view method, const json& params,
-                                 std::vector<json>& out) {
+void Server::handle_notification(std::string_view method, json& params,
+                                 Outbox& out) {
   if (method == "exit") {
     exit_status_ = phase_ == Phase::ShutDown ? 0 : 1;
     return;
   }
   if (phase_ != Phase::Running) return;
   if (method == "initialized") {
-    if (client_watches_files_) out.push_back(watch_files_request());
+    if (client_watches_files_) send(out, watch_files_request());
   } else if (method == "textDocument/didOpen") {
     did_open(params, out);
   } else if (method == "textDocument/didChange") {
@@ -196,32 +227,33 @@ std::string Server::report_path(std::string_view uri) const {
   return workspace_->report_path(normal_path(*path));
 }
 
-void Server::did_open(const json& params, std::vector<json>& out) {
+void Server::did_open(json& params, Outbox& out) {
   const json* item = member(params, "textDocument");
   const auto uri = item ? string_member(*item, "uri") : std::nullopt;
   const auto text = item ? string_member(*item, "text") : std::nullopt;
   if (!uri || !text) {
-    out.push_back(log_message(LogType::Error, "didOpen without a document uri and text"));
+    send(out, log_message(LogType::Error, "didOpen without a document uri and text"));
     return;
   }
   if (text->size() > MAX_DOCUMENT_SIZE) {
-    out.push_back(log_message(LogType::Error, "the document is too large: " + std::string(*uri)));
+    send(out, log_message(LogType::Error, "the document is too large: " + std::string(*uri)));
     return;
   }
   OpenDocument open;
   open.document.uri = *uri;
   open.document.version = integer_member(*item, "version").value_or(0);
-  open.document.file = SourceFile{report_path(*uri), std::string(*text)};
+  // The text is moved out of the message: a large document is not copied.
+  open.document.file = SourceFile{report_path(*uri), std::move(params["textDocument"]["text"].get_ref<std::string&>())};
   open.skipped = workspace_->is_skipped(open.document.file.path);
   documents_.insert_or_assign(std::string(*uri), std::move(open));
 }
 
-void Server::did_change(const json& params, std::vector<json>& out) {
+void Server::did_change(const json& params, Outbox& out) {
   const auto uri = document_uri(params);
   const json* changes = member(params, "contentChanges");
   const auto found = uri ? documents_.find(*uri) : documents_.end();
   if (found == documents_.end() || changes == nullptr || !changes->is_array()) {
-    out.push_back(log_message(LogType::Error, "didChange for a document that is not open: " +
+    send(out, log_message(LogType::Error, "didChange for a document that is not open: " +
                                                   std::string(uri.value_or("(no uri)"))));
     return;
   }
@@ -250,12 +282,12 @@ void Server::did_save(const json& params) {
   recheck_documents(true);
 }
 
-void Server::did_close(const json& params, std::vector<json>& out) {
+void Server::did_close(const json& params, Outbox& out) {
   const auto uri = document_uri(params);
   const auto found = uri ? documents_.find(*uri) : documents_.end();
   if (found == documents_.end()) return;
   const std::string path = found->second.document.file.path;
-  out.push_back(notification("textDocument/publishDiagnostics",
+  send(out, notification("textDocument/publishDiagnostics",
                              json{{"uri", found->first}, {"diagnostics", json::array()}}));
   documents_.erase(found);
   if (workspace_->reread_records(path)) recheck_documents(false);
@@ -280,7 +312,7 @@ void Server::did_change_watched_files(const json& params) {
   if (config_changed || records_changed) recheck_documents(config_changed);
 }
 
-json Server::code_action(const json& params, std::vector<json>& out) {
+json Server::code_action(const json& params, Outbox& out) {
   const auto uri = document_uri(params);
   const json* range = member(params, "range");
   const auto lines = range ? range_from(*range) : std::nullopt;
@@ -293,8 +325,8 @@ json Server::code_action(const json& params, std::vector<json>& out) {
   return code_actions(open.document, open.findings, *lines, encoding_, docs_url_);
 }
 
-void Server::drop_document(std::string uri, std::string_view why, std::vector<json>& out) {
-  out.push_back(log_message(LogType::Error, "tolvar-lsp: " + std::string(why) + " (" + uri +
+void Server::drop_document(std::string uri, std::string_view why, Outbox& out) {
+  send(out, log_message(LogType::Error, "tolvar-lsp: " + std::string(why) + " (" + uri +
                                                 "); the document is closed, reopen it"));
   json params{{"textDocument", {{"uri", uri}}}};
   did_close(params, out);
@@ -308,22 +340,57 @@ void Server::recheck_documents(bool all) {
   }
 }
 
-void Server::analyse(OpenDocument& open, std::vector<json>& out) {
-  std::vector<Diagnostic> findings;
-  bool uses_workspace = false;
-  Document& document = open.document;
-  if (!open.skipped && document.file.text.size() <= MAX_SOURCE_SIZE && update_tree(document)) {
-    DocumentAnalysis analysis =
-        workspace_->project().analyse_document(document.file, root_node(*document.tree));
-    if (analysis.records_changed) recheck_documents(false);
-    uses_workspace = analysis.used_project;
-    findings = std::move(analysis.findings);
+// Too large a document is not analysed; the user is told once, when it
+// grows past the limit, as the command line tells of such a file.
+bool Server::fits_analysis(OpenDocument& open, Outbox& out) {
+  const std::size_t size = open.document.file.text.size();
+  const bool fits = size <= MAX_SOURCE_SIZE;
+  if (!fits && !open.too_large) {
+    send(out, show_message(LogType::Warning, "tolvar-lsp: cannot analyse " + open.document.uri +
+                                                 ": file too large to analyse (" +
+                                                 std::to_string(size) + " bytes)"));
   }
-  const bool publish = open.pending == Pending::Publish || !same_findings(open.findings, findings);
-  open.findings = std::move(findings);
-  open.uses_workspace = uses_workspace;
+  open.too_large = !fits;
+  return fits;
+}
+
+std::vector<Diagnostic> Server::findings_of(OpenDocument& open) {
+  Document& document = open.document;
+  if (!update_tree(document)) return {};
+  DocumentAnalysis analysis =
+      workspace_->project().analyse_document(document.file, root_node(*document.tree));
+  if (analysis.records_changed) recheck_documents(false);
+  open.uses_workspace = analysis.used_project;
+  return std::move(analysis.findings);
+}
+
+void Server::analyse(OpenDocument& open, Outbox& out) {
+  try {
+    std::vector<Diagnostic> findings;
+    open.uses_workspace = false;
+    if (!open.skipped && fits_analysis(open, out)) findings = findings_of(open);
+    const bool publish =
+        open.pending == Pending::Publish || !same_findings(open.findings, findings);
+    open.findings = std::move(findings);
+    open.pending = Pending::None;
+    if (publish) out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
+  } catch (const std::bad_alloc&) {
+    out_of_memory(open, out);
+  }
+}
+
+// Running out of memory costs the document its analysis, not the server:
+// what it held is let go and its diagnostics are cleared until it changes.
+void Server::out_of_memory(OpenDocument& open, Outbox& out) {
+  open.document.tree.reset();
+  open.document.tree_current = false;
+  std::vector<Diagnostic>().swap(open.findings);
+  open.uses_workspace = false;
   open.pending = Pending::None;
-  if (publish) out.push_back(publish_diagnostics(document, open.findings, encoding_, docs_url_));
+  out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
+  send(out, show_message(LogType::Error, "tolvar-lsp: out of memory while analysing " +
+                                             open.document.uri +
+                                             "; its diagnostics are cleared until it changes"));
 }
 
 bool Server::has_work() const {
@@ -333,7 +400,7 @@ bool Server::has_work() const {
                      [](const auto& entry) { return entry.second.pending != Pending::None; });
 }
 
-void Server::work(std::vector<json>& out) {
+void Server::work(Outbox& out) {
   if (phase_ != Phase::Running) return;
   for (auto& [uri, open] : documents_) {
     if (open.pending != Pending::None) return analyse(open, out);

@@ -33,11 +33,11 @@ class Server {
   explicit Server(ServerOptions options) : options_(std::move(options)) {}
 
   // Handles one message body, appending the messages to send.
-  void handle(std::string_view body, std::vector<json>& out);
+  void handle(std::string_view body, Outbox& out);
   // Whether documents wait for analysis or the workspace for its scan.
   bool has_work() const;
   // Does the next piece of that work.
-  void work(std::vector<json>& out);
+  void work(Outbox& out);
   // Set once the client sent exit: 0 after shutdown, 1 otherwise.
   std::optional<int> exit_status() const { return exit_status_; }
   bool shut_down() const { return phase_ == Phase::ShutDown; }
@@ -51,23 +51,29 @@ class Server {
     bool skipped = false;  // a file that tolvar leaves out of a run
     Pending pending = Pending::Publish;
     bool uses_workspace = false;  // its last analysis asked for the model classes
+    bool too_large = false;       // over the size that tolvar analyses; the user was told
     std::vector<Diagnostic> findings;
   };
 
   void handle_request(const json& id, std::string_view method, const json& params,
-                      std::vector<json>& out);
-  void handle_notification(std::string_view method, const json& params, std::vector<json>& out);
+                      Outbox& out);
+  std::optional<json> parse_message(std::string_view body, Outbox& out);
+  void handle_message(json& message, Outbox& out);
+  void handle_notification(std::string_view method, json& params, Outbox& out);
   json initialize(const json& params);
-  void did_open(const json& params, std::vector<json>& out);
-  void did_change(const json& params, std::vector<json>& out);
+  void did_open(json& params, Outbox& out);
+  void did_change(const json& params, Outbox& out);
   void did_save(const json& params);
-  void did_close(const json& params, std::vector<json>& out);
+  void did_close(const json& params, Outbox& out);
   void did_change_watched_files(const json& params);
-  json code_action(const json& params, std::vector<json>& out);
+  json code_action(const json& params, Outbox& out);
 
   std::string report_path(std::string_view uri) const;
-  void analyse(OpenDocument& open, std::vector<json>& out);
-  void drop_document(std::string uri, std::string_view why, std::vector<json>& out);
+  void analyse(OpenDocument& open, Outbox& out);
+  bool fits_analysis(OpenDocument& open, Outbox& out);
+  std::vector<Diagnostic> findings_of(OpenDocument& open);
+  void out_of_memory(OpenDocument& open, Outbox& out);
+  void drop_document(std::string uri, std::string_view why, Outbox& out);
   // After the workspace's records or configuration changed.
   void recheck_documents(bool all);
 

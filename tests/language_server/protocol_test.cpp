@@ -104,5 +104,68 @@ TEST(LanguageServerBadInput, AnsweredAndServingGoesOn) {
   EXPECT_EQ(client.finish(), 0);
 }
 
+// A client that cut a text between the halves of a surrogate pair sends a
+// lone surrogate escape, which is no Unicode: the user is told which
+// document it came in, and the document is opened with U+FFFD in its place.
+TEST(LanguageServerBadInput, LoneSurrogateIsNamedWithItsDocument) {
+  TempDir dir;
+  const std::string uri = file_uri(dir.path() + "/app.py");
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  const std::string body = R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)"
+                           R"({"textDocument":{"uri":")" +
+                           uri + R"(","languageId":"python","version":1,)"
+                                 R"("text":"s = '\ud800\ud800\udc00\\ud800\udc00'\nassert s\n"}}})";
+  client.send_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  const auto told = client.receive();
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->value("method", ""), "window/showMessage");
+  EXPECT_EQ(told->at("params").at("type"), 2);
+  EXPECT_NE(told->at("params").at("message").get<std::string>().find(uri), std::string::npos);
+  const auto published = client.diagnostics_for(uri);
+  ASSERT_TRUE(published);
+  ASSERT_EQ(published->at("params").at("diagnostics").size(), 1U);
+  // The pair and the escaped backslash stay; each lone half is one character.
+  EXPECT_EQ(published->at("params").at("diagnostics")[0]["range"]["start"],
+            json({{"line", 1}, {"character", 0}}));
+  client.request(2, "textDocument/codeAction",
+                 {{"textDocument", {{"uri", uri}}}, {"range", range_json(1, 0, 1, 0)}});
+  const auto answer = client.answer(2);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->at("result").size(), 1U);
+}
+
+// tolvar refuses a file over 128 MiB with "file too large to analyse"; the
+// server says the same of such a document, once, and publishes no findings.
+TEST(LanguageServerBadInput, DocumentTooLargeToAnalyseIsTold) {
+  TempDir dir;
+  const std::string uri = file_uri(dir.path() + "/big.py");
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  std::string text = "assert x\n";
+  text.resize((std::size_t{128} << 20) + 1, '#');
+  client.open(uri, text);
+  std::vector<json> before;
+  const auto published = client.receive_until(
+      [](const json& message) {
+        return message.value("method", "") == "textDocument/publishDiagnostics";
+      },
+      &before);
+  ASSERT_TRUE(published);
+  EXPECT_TRUE(published->at("params").at("diagnostics").empty());
+  ASSERT_EQ(before.size(), 1U);
+  EXPECT_EQ(before[0].value("method", ""), "window/showMessage");
+  EXPECT_EQ(before[0]["params"]["type"], 2);
+  EXPECT_EQ(before[0]["params"]["message"], "tolvar-lsp: cannot analyse " + uri +
+                                                ": file too large to analyse (134217729 bytes)");
+  // An edit that keeps it too large is not told again.
+  client.notify("textDocument/didChange",
+                {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                 {"contentChanges", {{{"range", range_json(0, 0, 0, 0)}, {"text", "#"}}}}});
+  const auto again = client.receive();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->value("method", ""), "textDocument/publishDiagnostics");
+}
+
 }  // namespace
 }  // namespace tolvar::testing
