@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "report/uri.h"
+
 namespace tolvar::lsp {
 
 TextLines::TextLines(std::string_view text) : text_(text), protocol_lines_(text) {
@@ -26,7 +28,7 @@ Range TextLines::range_of(const Diagnostic& finding, PositionEncoding encoding) 
 
 std::string rule_link(std::string_view docs_base, const RuleInfo& rule) {
   std::string link(docs_base.substr(0, docs_base.find('#')));
-  return link + rule_reference_anchor(rule);
+  return uri_reference(link + rule_reference_anchor(rule));
 }
 
 json diagnostic_json(const Diagnostic& finding, const Range& range, std::string_view docs_base) {

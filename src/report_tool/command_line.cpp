@@ -48,8 +48,9 @@ void add_options(CLI::App& app, Options& options, Choices& choices) {
                  "always or never")
       ->type_name("WHEN")
       ->check(CLI::IsMember(names_of(COLOR_CHOICES)));
-  app.add_option("REPORT", options.report,
-                 "A report written by `tolvar --json`; standard input when absent or -")
+  app.add_option("REPORT", options.reports,
+                 "Reports written by `tolvar --json`, merged into one; standard input when "
+                 "absent or -")
       ->type_name("");
 }
 
@@ -65,7 +66,7 @@ std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const*
   CLI::App app{
       "Converts a tolvar JSON report into SARIF, GitHub annotations, GitLab code quality, JUnit "
       "XML, a grouped listing or statistics.\n"
-      "  tolvar-report --format FORMAT [REPORT]\n"
+      "  tolvar-report --format FORMAT [REPORT...]\n"
       "  tolvar-report --format FORMAT -- [TOLVAR ARGUMENTS...]",
       "tolvar-report"};
   app.set_version_flag("--version", "tolvar-report " + std::string(VERSION));
@@ -77,6 +78,8 @@ std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const*
     if (end != argv + argc && report->count() > 0)
       throw CLI::ValidationError("REPORT",
                                  "give a report or tolvar's arguments after --, not both");
+    if (std::count(options.reports.begin(), options.reports.end(), "-") > 1)
+      throw CLI::ValidationError("REPORT", "standard input (-) can be read only once");
   } catch (const CLI::ParseError& error) {
     const int code = app.exit(error);
     return EarlyExit{code == 0 ? 0 : 2};

@@ -12,8 +12,9 @@ enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
   Format format = Format::Grouped;
-  std::string output;        // empty: standard output
-  std::string report = "-";  // "-": standard input
+  std::string output;  // empty: standard output
+  // The reports to convert, merged into one; "-" is standard input.
+  std::vector<std::string> reports{"-"};
   std::string docs_url;
   ColorWhen color = ColorWhen::Auto;
   // After "--": run `tolvar --json` with these arguments instead of reading a report.

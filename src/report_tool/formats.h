@@ -22,7 +22,8 @@ void write_github_summary(const Findings& findings, Output& out);
 // GitLab Code Quality: a JSON array of issues.
 void write_gitlab(const Findings& findings, SourceLines& sources, Output& out);
 
-// JUnit XML: a test case per file with findings, a failure per finding.
+// JUnit XML: a failed test case per file with findings, its one failure
+// listing them; a clean report is one passing test case.
 void write_junit(const Findings& findings, Output& out);
 
 // Findings under their file with the source line and a caret, the
