@@ -30,6 +30,10 @@ void write_junit(const Findings& findings, Output& out);
 // recommendations, and a summary line; ANSI colours when `color`.
 void write_grouped(const Findings& findings, bool color, SourceLines& sources, Output& out);
 
+// tolvar's own JSON report and text report (without the guidance header).
+void write_tolvar_json(const Findings& findings, Output& out);
+void write_tolvar_text(const Findings& findings, Output& out);
+
 // One line per rule with findings: count, code, name, severity.
 void write_statistics(const Findings& findings, Output& out);
 

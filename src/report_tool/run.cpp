@@ -15,6 +15,7 @@
 #include "report_tool/formats.h"
 #include "report_tool/merge.h"
 #include "report_tool/read_reports.h"
+#include "report_tool/tolvar_parts.h"
 #include "report_tool/tolvar_runner.h"
 
 namespace tolvar::report_tool {
@@ -49,17 +50,41 @@ Obtained read_given_reports(const Options& options, Findings& findings) {
   return {};
 }
 
-Obtained run_one_tolvar(const Options& options, Findings& findings) {
-  TolvarProcess tolvar = start_tolvar(options.tolvar_arguments);
-  if (!tolvar.error.empty()) return {fail(tolvar.error)};
-  bool empty = false;
-  const auto error =
-      read_report_stream({tolvar.report_fd, "tolvar's report", 0, true}, findings, empty);
-  const int status = finish_tolvar(tolvar);
-  // A usage error or a crash: tolvar has said why on standard error.
-  if (empty && status != 0) return {status};
+// Starts every run at once, then reads their reports in turn: a run that
+// finishes early waits on its pipe while the others work.
+Obtained run_tolvars(const std::vector<TolvarCall>& calls, Findings& findings) {
+  std::vector<TolvarProcess> processes;
+  for (const TolvarCall& call : calls) {
+    processes.push_back(start_tolvar(call.arguments, call.environment));
+    if (!processes.back().error.empty()) break;
+  }
+  Obtained obtained;
+  std::optional<std::string> error;
+  for (std::size_t part = 0; part < processes.size(); ++part) {
+    TolvarProcess& tolvar = processes[part];
+    if (!tolvar.error.empty()) {
+      error = error.value_or(tolvar.error);
+      continue;
+    }
+    bool empty = false;
+    const auto read_error = read_report_stream(
+        {tolvar.report_fd, "tolvar's report", static_cast<std::uint32_t>(part), true}, findings,
+        empty);
+    const int status = finish_tolvar(tolvar);
+    // A usage error or a crash: tolvar has said why on standard error.
+    if (empty && status != 0 && !obtained.end_status) obtained.end_status = status;
+    if (read_error && !error) error = read_error;
+    obtained.status = std::max(obtained.status, status);
+  }
+  if (obtained.end_status) return obtained;
   if (error) return {fail(*error)};
-  return {std::nullopt, status};
+  return obtained;
+}
+
+Obtained run_tolvar_arguments(const Options& options, Findings& findings) {
+  auto planned = plan_tolvar_runs(options.tolvar_arguments, options.jobs);
+  if (const int* status = std::get_if<int>(&planned)) return {*status};
+  return run_tolvars(std::get<std::vector<TolvarCall>>(planned), findings);
 }
 
 bool use_color(ColorWhen when, int fd) {
@@ -83,6 +108,10 @@ void write_format(const Options& options, const Findings& findings, int fd, Outp
       return write_grouped(findings, use_color(options.color, fd), sources, out);
     case Format::Statistics:
       return write_statistics(findings, out);
+    case Format::Json:
+      return write_tolvar_json(findings, out);
+    case Format::Text:
+      return write_tolvar_text(findings, out);
   }
 }
 
@@ -146,7 +175,7 @@ int run_checked(int argc, char** argv) {
   const Options& options = std::get<Options>(parsed);
 
   Findings findings;
-  const Obtained obtained = options.run_tolvar ? run_one_tolvar(options, findings)
+  const Obtained obtained = options.run_tolvar ? run_tolvar_arguments(options, findings)
                                                : read_given_reports(options, findings);
   if (obtained.end_status) return *obtained.end_status;
   merge_in_order(findings);
