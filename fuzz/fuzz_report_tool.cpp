@@ -11,6 +11,7 @@
 
 #include "report/output.h"
 #include "report_tool/formats.h"
+#include "report_tool/merge.h"
 #include "report_tool/report_reader.h"
 
 namespace {
@@ -31,7 +32,8 @@ std::string written(const Write& write) {
   return text;
 }
 
-void check_writers(const Findings& findings) {
+void check_writers(Findings& findings) {
+  merge_in_order(findings);
   SourceLines sources;
   const std::string sarif =
       written([&](Output& out) { write_sarif(findings, "https://x/rules", sources, out); });
@@ -52,7 +54,7 @@ void check_writers(const Findings& findings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto read = read_report(text);
-  if (const auto* findings = std::get_if<Findings>(&read)) check_writers(*findings);
+  auto read_findings = read_report(text);
+  if (auto* findings = std::get_if<Findings>(&read_findings)) check_writers(*findings);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "analysis/project.h"
-#include "cli/command_line.h"
+#include "analysis/command_line.h"
 #include "config/config.h"
 #include "report/exit_status.h"
 #include "report/order.h"

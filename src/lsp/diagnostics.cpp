@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lsp/json_text.h"
+#include "report/uri.h"
 
 namespace tolvar::lsp {
 namespace {
@@ -60,7 +61,7 @@ Range TextLines::range_of(const Diagnostic& finding) {
 
 std::string rule_link(std::string_view docs_base, const RuleInfo& rule) {
   std::string link(docs_base.substr(0, docs_base.find('#')));
-  return link + rule_reference_anchor(rule);
+  return uri_reference(link + rule_reference_anchor(rule));
 }
 
 RuleTexts::RuleTexts(std::string_view docs_base) {

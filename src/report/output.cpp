@@ -34,6 +34,7 @@ bool Output::write_all(std::string_view bytes) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      error_ = errno;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

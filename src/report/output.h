@@ -12,7 +12,7 @@ namespace tolvar {
 class Output {
  public:
   // Writes to `fd`. After the first failed write every further byte is
-  // dropped; failed() tells, and errno keeps the reason.
+  // dropped; flush() tells, and error() keeps the reason.
   explicit Output(int fd) : fd_(fd) {}
   // Appends to `text` instead.
   explicit Output(std::string& text) : text_(&text) {}
@@ -31,6 +31,9 @@ class Output {
   void append(char byte) { append(std::string_view(&byte, 1)); }
   // Writes out what the buffer holds; false when any write failed.
   bool flush();
+  // The errno of the failed write; 0 while none failed. Kept here because
+  // whatever runs between the failure and the flush may change errno.
+  int error() const { return error_; }
 
  private:
   void append_slowly(std::string_view bytes);
@@ -39,6 +42,7 @@ class Output {
   int fd_ = -1;
   std::string* text_ = nullptr;
   bool failed_ = false;
+  int error_ = 0;
   std::size_t used_ = 0;
   std::array<char, 1 << 16> buffer_{};
 };

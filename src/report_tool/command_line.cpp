@@ -14,6 +14,7 @@ namespace {
 const std::map<std::string, Format> FORMATS = {
     {"sarif", Format::Sarif}, {"github", Format::Github},   {"gitlab", Format::Gitlab},
     {"junit", Format::Junit}, {"grouped", Format::Grouped}, {"statistics", Format::Statistics},
+    {"json", Format::Json},   {"text", Format::Text},
 };
 const std::map<std::string, ColorWhen> COLOR_CHOICES = {
     {"auto", ColorWhen::Auto}, {"always", ColorWhen::Always}, {"never", ColorWhen::Never}};
@@ -48,8 +49,14 @@ void add_options(CLI::App& app, Options& options, Choices& choices) {
                  "always or never")
       ->type_name("WHEN")
       ->check(CLI::IsMember(names_of(COLOR_CHOICES)));
-  app.add_option("REPORT", options.report,
-                 "A report written by `tolvar --json`; standard input when absent or -")
+  app.add_option("--jobs", options.jobs,
+                 "After --: split the analysed files among this many tolvar runs side by side "
+                 "(default: one per core; 1 runs tolvar once)")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
+  app.add_option("REPORT", options.reports,
+                 "Reports written by `tolvar --json`, merged into one; standard input when "
+                 "absent or -")
       ->type_name("");
 }
 
@@ -65,8 +72,8 @@ std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const*
   CLI::App app{
       "Converts a tolvar JSON report into SARIF, GitHub annotations, GitLab code quality, JUnit "
       "XML, a grouped listing or statistics.\n"
-      "  tolvar-report --format FORMAT [REPORT]\n"
-      "  tolvar-report --format FORMAT -- [TOLVAR ARGUMENTS...]",
+      "  tolvar-report --format FORMAT [REPORT...]\n"
+      "  tolvar-report --format FORMAT [--jobs N] -- [TOLVAR ARGUMENTS...]",
       "tolvar-report"};
   app.set_version_flag("--version", "tolvar-report " + std::string(VERSION));
   Choices choices;
@@ -77,6 +84,8 @@ std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const*
     if (end != argv + argc && report->count() > 0)
       throw CLI::ValidationError("REPORT",
                                  "give a report or tolvar's arguments after --, not both");
+    if (std::count(options.reports.begin(), options.reports.end(), "-") > 1)
+      throw CLI::ValidationError("REPORT", "standard input (-) can be read only once");
   } catch (const CLI::ParseError& error) {
     const int code = app.exit(error);
     return EarlyExit{code == 0 ? 0 : 2};

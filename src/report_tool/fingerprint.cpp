@@ -1,8 +1,5 @@
 #include "report_tool/fingerprint.h"
 
-#include <cstdint>
-#include <unordered_map>
-
 #include "report_tool/paths.h"
 
 namespace tolvar::report_tool {
@@ -45,22 +42,19 @@ std::string hex16(std::uint64_t value) {
 
 }  // namespace
 
-std::vector<std::string> fingerprints(const Findings& findings, SourceLines& sources) {
-  std::vector<std::string> prints;
-  prints.reserve(findings.size());
-  std::unordered_map<std::uint64_t, std::uint64_t> seen;
-  for (const Finding& finding : findings) {
-    Hash hash;
-    hash.add(repository_path(finding.path));
-    hash.add(finding.rule->code);
-    hash.add(finding.message);
-    const std::optional<std::string_view> line = sources.line(finding.path, finding.line);
-    hash.add(line ? without_spaces(*line) : std::to_string(finding.line));
-    const std::uint64_t ordinal = seen[hash.value()]++;
-    hash.add(std::to_string(ordinal));
-    prints.push_back(hex16(hash.value()));
+std::string Fingerprints::of(const Finding& finding, std::optional<std::string_view> line) {
+  if (finding.path != path_) {
+    path_ = finding.path;
+    seen_.clear();
   }
-  return prints;
+  Hash hash;
+  hash.add(repository_path(finding.path));
+  hash.add(finding.rule->code);
+  hash.add(finding.message);
+  hash.add(line ? without_spaces(*line) : std::to_string(finding.line));
+  const std::uint64_t ordinal = seen_[hash.value()]++;
+  hash.add(std::to_string(ordinal));
+  return hex16(hash.value());
 }
 
 }  // namespace tolvar::report_tool

@@ -22,12 +22,17 @@ void write_github_summary(const Findings& findings, Output& out);
 // GitLab Code Quality: a JSON array of issues.
 void write_gitlab(const Findings& findings, SourceLines& sources, Output& out);
 
-// JUnit XML: a test case per file with findings, a failure per finding.
+// JUnit XML: a failed test case per file with findings, its one failure
+// listing them; a clean report is one passing test case.
 void write_junit(const Findings& findings, Output& out);
 
 // Findings under their file with the source line and a caret, the
 // recommendations, and a summary line; ANSI colours when `color`.
 void write_grouped(const Findings& findings, bool color, SourceLines& sources, Output& out);
+
+// tolvar's own JSON report and text report (without the guidance header).
+void write_tolvar_json(const Findings& findings, Output& out);
+void write_tolvar_text(const Findings& findings, Output& out);
 
 // One line per rule with findings: count, code, name, severity.
 void write_statistics(const Findings& findings, Output& out);

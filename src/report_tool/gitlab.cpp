@@ -12,7 +12,7 @@ using ordered_json = nlohmann::ordered_json;
 ordered_json issue_of(const Finding& finding, const std::string& fingerprint) {
   return {
       {"type", "issue"},
-      {"description", std::string(finding.rule->code) + " " + finding.message},
+      {"description", std::string(finding.rule->code) + " " + std::string(finding.message)},
       {"check_name", finding.rule->code},
       {"fingerprint", fingerprint},
       {"severity", finding.severity == Severity::Error ? "major" : "minor"},
@@ -30,11 +30,13 @@ void write_gitlab(const Findings& findings, SourceLines& sources, Output& out) {
     out.append("[]\n");
     return;
   }
-  const std::vector<std::string> prints = fingerprints(findings, sources);
+  Fingerprints prints;
   for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    const std::string print = prints.of(finding, sources.line(finding.path, finding.line));
     out.append(i == 0 ? "[\n  " : ",\n  ");
-    out.append(issue_of(findings[i], prints[i])
-                   .dump(-1, ' ', false, ordered_json::error_handler_t::replace));
+    out.append(
+        issue_of(finding, print).dump(-1, ' ', false, ordered_json::error_handler_t::replace));
   }
   out.append("\n]\n");
 }

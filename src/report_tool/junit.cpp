@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "report_tool/formats.h"
 #include "report_tool/paths.h"
 #include "report_tool/tally.h"
@@ -47,40 +49,53 @@ void append_attribute(std::string_view name, std::string_view value, Output& out
   out.append("\"");
 }
 
-void write_failure(const Finding& finding, Output& out) {
-  const std::string_view path = repository_path(finding.path);
-  out.append("      <failure");
-  append_attribute("message", std::string(finding.rule->code) + " " + finding.message, out);
-  append_attribute("type", finding.rule->code, out);
-  out.append(">");
-  append_xml(std::string(path) + ":" + std::to_string(finding.line) + ":" +
-                 std::to_string(finding.column) + ": " + std::string(finding.rule->code) + " " +
-                 std::string(finding.rule->name) + " [" +
-                 std::string(severity_text(finding.severity)) + "]\n" + finding.message +
-                 "\nrecommendation: " + std::string(finding.rule->recommendation),
-             false, out);
-  out.append("</failure>\n");
+std::string counted(std::size_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+void write_finding(const Finding& finding, Output& out) {
+  append_xml(std::string(repository_path(finding.path)) + ":" + std::to_string(finding.line) + ":" +
+                 std::to_string(finding.column) + ": " + std::string(finding.rule->code) + " " +
+                 std::string(finding.rule->name) + " [" +
+                 std::string(severity_text(finding.severity)) + "]\n",
+             false, out);
+  append_xml(finding.message, false, out);
+  append_xml("\nrecommendation: " + std::string(finding.rule->recommendation) + "\n", false, out);
+}
+
+// A file with findings is one failed test case: one failure (CI servers
+// keep no more) whose text lists every finding.
 void write_test_case(const FileFindings& file, Output& out) {
+  std::size_t errors = 0;
+  for (const Finding* finding : file.findings) errors += finding->severity == Severity::Error;
+  const std::size_t warnings = file.findings.size() - errors;
   out.append("    <testcase");
   append_attribute("classname", "tolvar", out);
   append_attribute("name", repository_path(file.path), out);
   append_attribute("file", repository_path(file.path), out);
-  out.append(">\n");
-  for (const Finding* finding : file.findings) write_failure(*finding, out);
-  out.append("    </testcase>\n");
+  out.append(">\n      <failure");
+  append_attribute("message", counted(errors, "error") + ", " + counted(warnings, "warning"), out);
+  append_attribute("type", errors > 0 ? "error" : "warning", out);
+  out.append(">");
+  for (std::size_t i = 0; i < file.findings.size(); ++i) {
+    if (i > 0) out.append("\n");
+    write_finding(*file.findings[i], out);
+  }
+  out.append("</failure>\n    </testcase>\n");
 }
 
 }  // namespace
 
+// A clean run is one passing test case: CI steps fail on a report without
+// tests.
 void write_junit(const Findings& findings, Output& out) {
   const std::vector<FileFindings> files = group_by_file(findings);
-  const std::string counts = " tests=\"" + std::to_string(files.size()) + "\" failures=\"" +
-                             std::to_string(findings.size()) + "\" errors=\"0\"";
+  const std::string counts = " tests=\"" + std::to_string(std::max<std::size_t>(files.size(), 1)) +
+                             "\" failures=\"" + std::to_string(files.size()) + "\" errors=\"0\"";
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   out.append("<testsuites name=\"tolvar\"" + counts + ">\n");
   out.append("  <testsuite name=\"tolvar\"" + counts + " skipped=\"0\">\n");
+  if (files.empty()) out.append("    <testcase classname=\"tolvar\" name=\"no findings\"/>\n");
   for (const FileFindings& file : files) write_test_case(file, out);
   out.append("  </testsuite>\n</testsuites>\n");
 }

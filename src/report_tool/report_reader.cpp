@@ -42,7 +42,7 @@ std::string without_identifier(std::string_view what) {
 // a finding) is refused at once, so no input can exhaust the stack.
 class FindingsHandler : public json::json_sax_t {
  public:
-  Findings findings;
+  FindingsHandler(Findings& findings, std::uint32_t part) : findings_(findings), part_(part) {}
   std::string error;
 
   bool null() override { return wrong_value("null"); }
@@ -75,7 +75,7 @@ class FindingsHandler : public json::json_sax_t {
     error = std::move(reason);
     return false;
   }
-  std::string finding_label() const { return "finding " + std::to_string(findings.size()); }
+  std::string finding_label() const { return "finding " + std::to_string(read_); }
   std::string key_label() const {
     return finding_label() + ": \"" + std::string(KEY_NAMES[static_cast<std::size_t>(key_)]) + "\"";
   }
@@ -83,6 +83,9 @@ class FindingsHandler : public json::json_sax_t {
   bool store_string(string_t& value);
   bool rule_texts_match() const;
 
+  Findings& findings_;
+  std::uint32_t part_ = 0;
+  std::size_t read_ = 0;  // findings of this report so far
   int depth_ = 0;
   Key key_ = Key::Path;
   unsigned seen_ = 0;
@@ -104,7 +107,8 @@ bool FindingsHandler::start_array(std::size_t /*size*/) {
 bool FindingsHandler::start_object(std::size_t /*size*/) {
   if (depth_ != 1) return wrong_value("an object");
   ++depth_;
-  findings.emplace_back();
+  findings_.add().part = part_;
+  ++read_;
   seen_ = 0;
   return true;
 }
@@ -127,12 +131,12 @@ bool FindingsHandler::end_object() {
   }
   if (!rule_texts_match())
     return fail(finding_label() + ": name or recommendation differs from rule " +
-                std::string(findings.back().rule->code) + "'s");
+                std::string(findings_.list().back().rule->code) + "'s");
   return true;
 }
 
 bool FindingsHandler::rule_texts_match() const {
-  const RuleInfo& rule = *findings.back().rule;
+  const RuleInfo& rule = *findings_.list().back().rule;
   return name_ == rule.name && recommendation_ == rule.recommendation;
 }
 
@@ -140,8 +144,10 @@ bool FindingsHandler::number_unsigned(number_unsigned_t value) {
   if (depth_ < 2) return wrong_value("a number");
   if (key_ != Key::Line && key_ != Key::Column) return fail(key_label() + " must be a string");
   if (value == 0) return fail(key_label() + " must be at least 1");
-  Finding& finding = findings.back();
-  (key_ == Key::Line ? finding.line : finding.column) = value;
+  // A position past 32 bits is beyond any file tolvar reads.
+  if (value > UINT32_MAX) return fail(key_label() + " is too large");
+  Finding& finding = findings_.list().back();
+  (key_ == Key::Line ? finding.line : finding.column) = static_cast<std::uint32_t>(value);
   return true;
 }
 
@@ -152,10 +158,10 @@ bool FindingsHandler::string(string_t& value) {
 }
 
 bool FindingsHandler::store_string(string_t& value) {
-  Finding& finding = findings.back();
+  Finding& finding = findings_.list().back();
   switch (key_) {
     case Key::Path:
-      finding.path = std::move(value);
+      finding.path = findings_.keep(std::move(value));
       return true;
     case Key::Code:
       finding.rule = rule_of_code(value);
@@ -168,7 +174,7 @@ bool FindingsHandler::store_string(string_t& value) {
       return value == "error" || value == "warning" ||
              fail(key_label() + " must be \"error\" or \"warning\"");
     case Key::Message:
-      finding.message = std::move(value);
+      finding.message = findings_.keep(std::move(value));
       return true;
     case Key::Recommendation:
       recommendation_ = std::move(value);
@@ -178,16 +184,33 @@ bool FindingsHandler::store_string(string_t& value) {
   }
 }
 
+// Parses the report from `first` to `last` into `findings`; on an error the
+// findings read so far are taken back out.
+template <typename Iterator>
+std::optional<ReadError> read_into(Iterator first, Iterator last, const Into& into) {
+  const std::size_t before = into.findings.size();
+  FindingsHandler handler(into.findings, into.part);
+  const bool parsed =
+      json::sax_parse(first, last, &handler, json::input_format_t::json, true, false);
+  if (parsed) return std::nullopt;
+  while (into.findings.size() > before) into.findings.remove_last();
+  return ReadError{handler.error.empty() ? "not a JSON document" : handler.error};
+}
+
 }  // namespace
 
+std::optional<ReadError> read_report(std::string_view text, const Into& into) {
+  return read_into(text.begin(), text.end(), into);
+}
+
+std::optional<ReadError> read_report(ByteStream& in, const Into& into) {
+  return read_into(in.begin(), in.end(), into);
+}
+
 std::variant<Findings, ReadError> read_report(std::string_view text) {
-  FindingsHandler handler;
-  const bool parsed =
-      json::sax_parse(text.begin(), text.end(), &handler, json::input_format_t::json, true, false);
-  if (!parsed) {
-    return ReadError{handler.error.empty() ? "not a JSON document" : handler.error};
-  }
-  return std::move(handler.findings);
+  Findings findings;
+  if (auto error = read_report(text, Into{findings, 0})) return std::move(*error);
+  return findings;
 }
 
 }  // namespace tolvar::report_tool

@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include "report/json_text.h"
+#include "report/uri.h"
 #include "report_tool/fingerprint.h"
 #include "report_tool/formats.h"
 #include "report_tool/paths.h"
@@ -41,8 +43,16 @@ ordered_json rule_entry(const RuleInfo& rule, const std::string& docs_url) {
       {"fullDescription", {{"text", rule.recommendation}}},
       {"defaultConfiguration", {{"level", severity_text(rule.severity)}}},
   };
-  if (!docs_url.empty()) entry["helpUri"] = docs_url + rule_reference_anchor(rule);
+  if (!docs_url.empty()) entry["helpUri"] = uri_reference(docs_url + rule_reference_anchor(rule));
   return entry;
+}
+
+// A relative path is under the directory tolvar ran in; an absolute one is
+// a file: URI of its own, which SARIF forbids to have a base.
+ordered_json artifact_location(std::string_view path) {
+  std::string uri = path_uri(path);
+  if (uri.starts_with("file:")) return {{"uri", std::move(uri)}};
+  return {{"uri", std::move(uri)}, {"uriBaseId", "%SRCROOT%"}};
 }
 
 ordered_json result_entry(const Finding& finding, const Columns& columns,
@@ -52,12 +62,10 @@ ordered_json result_entry(const Finding& finding, const Columns& columns,
       {"ruleId", finding.rule->code},
       {"ruleIndex", static_cast<std::size_t>(finding.rule->rule)},
       {"level", severity_text(finding.severity)},
-      {"message", {{"text", finding.message}}},
-      {"locations",
-       ordered_json::array(
-           {{{"physicalLocation",
-              {{"artifactLocation", {{"uri", path_uri(finding.path)}, {"uriBaseId", "%SRCROOT%"}}},
-               {"region", region}}}}})},
+      {"message", {{"text", std::string(finding.message)}}},
+      {"locations", ordered_json::array({{{"physicalLocation",
+                                           {{"artifactLocation", artifact_location(finding.path)},
+                                            {"region", region}}}}})},
       {"partialFingerprints", {{"tolvarFinding/v1", fingerprint}}},
   };
   // Without the source line the column could not be counted in UTF-16
@@ -75,12 +83,13 @@ void write_rules(const std::string& docs_url, Output& out) {
 }
 
 void write_results(const Findings& findings, SourceLines& sources, Output& out) {
-  const std::vector<std::string> prints = fingerprints(findings, sources);
+  Fingerprints prints;
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& finding = findings[i];
-    const Columns columns = columns_of(sources.line(finding.path, finding.line), finding.column);
+    const std::optional<std::string_view> line = sources.line(finding.path, finding.line);
+    const std::string print = prints.of(finding, line);
     out.append(i == 0 ? "\n" : ",\n");
-    write_indented(result_entry(finding, columns, prints[i]), "        ", out);
+    write_indented(result_entry(finding, columns_of(line, finding.column), print), "        ", out);
   }
   out.append(findings.empty() ? "" : "\n      ");
 }
@@ -100,7 +109,15 @@ void write_sarif(const Findings& findings, const std::string& docs_url, SourceLi
       "          \"name\": \"tolvar\",\n"
       "          \"version\": \"");
   out.append(VERSION);
-  out.append("\",\n          \"rules\": [");
+  out.append("\",\n");
+  // The rule reference tells what the tool checks; without one no address
+  // is made up.
+  if (!docs_url.empty()) {
+    out.append("          \"informationUri\": ");
+    out.append(json_string(uri_reference(docs_url)));
+    out.append(",\n");
+  }
+  out.append("          \"rules\": [");
   write_rules(docs_url, out);
   out.append(
       "          ]\n"

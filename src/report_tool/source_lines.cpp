@@ -11,14 +11,14 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
-void SourceLines::load(const std::string& path) {
+void SourceLines::load(std::string_view path) {
   path_ = path;
   // Only regular files: a report naming a device or a pipe must not make
   // tolvar-report read without end or wait.
   std::error_code failed;
   FileContent content;
-  const bool regular = std::filesystem::is_regular_file(path, failed);
-  if (regular) content = read_whole_file(path, MAX_SOURCE_SIZE);
+  const bool regular = std::filesystem::is_regular_file(path_, failed);
+  if (regular) content = read_whole_file(path_, MAX_SOURCE_SIZE);
   loaded_ = regular && content.failure == ReadFailure::None;
   text_ = loaded_ ? std::move(content.bytes) : std::string();
   line_starts_.assign(1, 0);
@@ -26,8 +26,7 @@ void SourceLines::load(const std::string& path) {
     line_starts_.push_back(at + 1);
 }
 
-std::optional<std::string_view> SourceLines::line(const std::string& path,
-                                                  std::size_t line_number) {
+std::optional<std::string_view> SourceLines::line(std::string_view path, std::size_t line_number) {
   if (path != path_ || line_starts_.empty()) load(path);
   if (!loaded_ || line_number == 0 || line_number > line_starts_.size()) return std::nullopt;
   const std::size_t start = line_starts_[line_number - 1];

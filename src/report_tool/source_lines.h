@@ -1,6 +1,6 @@
 // The analysed files' lines, for the formats that show a line or count its
-// columns in characters. A report lists its findings file by file, so one
-// file is held at a time.
+// columns in characters. Findings are written in tolvar's order, file by
+// file, so one file is held at a time and each is read once.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +26,10 @@ class SourceLines {
  public:
   // The line's text without its line ending, or nothing when `path` cannot be
   // read or has no such line. Valid until the next call.
-  std::optional<std::string_view> line(const std::string& path, std::size_t line_number);
+  std::optional<std::string_view> line(std::string_view path, std::size_t line_number);
 
  private:
-  void load(const std::string& path);
+  void load(std::string_view path);
 
   std::string path_;
   bool loaded_ = false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "report/uri.h"
 #include "report_tool/paths.h"
 #include "report_tool/source_lines.h"
 #include "support/run_binary.h"
@@ -63,6 +64,24 @@ TEST(Paths, RelativeUrisArePercentEncoded) {
       {"/abs/a.py", "file:///abs/a.py"},
   };
   for (const auto& [path, uri] : cases) EXPECT_EQ(path_uri(path), uri) << path;
+}
+
+// The one encoder of typed addresses, shared with the language server.
+TEST(UriReference, EncodesOnlyWhatAUriCannotHold) {
+  const struct {
+    std::string text;
+    std::string uri;
+  } cases[] = {
+      {"https://example.org/tolvar/rules.md#tol-001-x",
+       "https://example.org/tolvar/rules.md#tol-001-x"},
+      {"my docs/rules.md", "my%20docs/rules.md"},
+      {"https://h/a%20b/100%/%zz", "https://h/a%20b/100%25/%25zz"},
+      {"https://h/caf\xC3\xA9\t\"<>\\^`{|}", "https://h/caf%C3%A9%09%22%3C%3E%5C%5E%60%7B%7C%7D"},
+      {"https://[::1]:8080/r[1].md#a#b", "https://[::1]:8080/r%5B1%5D.md#a%23b"},
+      {"file:///usr/share/doc/tolvar/rules.md?x=1&y=(2)",
+       "file:///usr/share/doc/tolvar/rules.md?x=1&y=(2)"},
+  };
+  for (const auto& [text, uri] : cases) EXPECT_EQ(uri_reference(text), uri) << text;
 }
 
 }  // namespace

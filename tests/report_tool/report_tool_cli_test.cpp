@@ -221,6 +221,38 @@ TEST_F(OddPath, ColumnsCountCharactersAndPathsAreEscaped) {
             "1 error, 0 warnings in 1 file\n");
 }
 
+TEST(ReportToolJunit, OneFailurePerFileAndAPassingCaseForACleanRun) {
+  const TempDir dir;
+  dir.write("a.py", "def f(v):\n    assert v\n    assert v\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  EXPECT_EQ(run_report({"--format", "junit", "--", "."}, options).out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<testsuites name=\"tolvar\" tests=\"1\" failures=\"1\" errors=\"0\">\n"
+            "  <testsuite name=\"tolvar\" tests=\"1\" failures=\"1\" errors=\"0\" skipped=\"0\">\n"
+            "    <testcase classname=\"tolvar\" name=\"a.py\" file=\"a.py\">\n"
+            "      <failure message=\"2 errors, 0 warnings\" type=\"error\">"
+            "a.py:2:5: TOL-010 assert-in-production [error]\n"
+            "assert is used outside test code\n"
+            "recommendation: Raise an explicit exception instead of assert in non-test code.\n"
+            "\n"
+            "a.py:3:5: TOL-010 assert-in-production [error]\n"
+            "assert is used outside test code\n"
+            "recommendation: Raise an explicit exception instead of assert in non-test code.\n"
+            "</failure>\n"
+            "    </testcase>\n"
+            "  </testsuite>\n"
+            "</testsuites>\n");
+  options.stdin_text = "[]\n";
+  EXPECT_EQ(run_report({"--format", "junit"}, options).out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<testsuites name=\"tolvar\" tests=\"1\" failures=\"0\" errors=\"0\">\n"
+            "  <testsuite name=\"tolvar\" tests=\"1\" failures=\"0\" errors=\"0\" skipped=\"0\">\n"
+            "    <testcase classname=\"tolvar\" name=\"no findings\"/>\n"
+            "  </testsuite>\n"
+            "</testsuites>\n");
+}
+
 TEST(ReportToolFallback, UnreadableSourceKeepsTheByteColumn) {
   const TempDir dir;
   const std::string report = dir.write(
@@ -261,9 +293,33 @@ TEST(ReportToolSarif, ValidatesAgainstTheSchema) {
       {"--format", "sarif", "--output", dir.path() + "/empty.sarif", "--", "src/none.py"}, odd);
   EXPECT_EQ(empty.status, 0);
 
-  const RunResult validated =
-      run_program("node", {TOLVAR_SARIF_VALIDATOR, dir.path() + "/golden.sarif",
-                           dir.path() + "/odd.sarif", dir.path() + "/empty.sarif"});
+  // An absolute path is a file: URI without a base, and a rule reference
+  // typed with a space is encoded.
+  // (Written by hand: under the test's temporary directory tolvar would
+  // take the file for test code.)
+  dir.write("absolute.json",
+            R"([{"path": ")" + dir.path() + "/src/caf\xC3\xA9 100%.py" +
+                R"(", "line": 2, "column": 12, "code": "TOL-010", )"
+                R"("name": "assert-in-production", "severity": "error", "message": "m", )"
+                R"("recommendation": "Raise an explicit exception instead of assert in )"
+                R"(non-test code."}])");
+  odd.stdout_path = dir.write("absolute.sarif", "");
+  run_report(
+      {"--format", "sarif", "--docs-url", "https://example.org/my docs/rules.md", "absolute.json"},
+      odd);
+  const std::string absolute = read_file(odd.stdout_path);
+  EXPECT_NE(absolute.find("\"uri\": \"file://" + dir.path() + "/src/caf%C3%A9%20100%25.py\"\n"),
+            std::string::npos)
+      << absolute;
+  EXPECT_EQ(absolute.find("uriBaseId\": \"%SRCROOT%"), std::string::npos);
+  EXPECT_NE(absolute.find("\"helpUri\": \"https://example.org/my%20docs/rules.md#tol-001-"),
+            std::string::npos);
+  EXPECT_NE(absolute.find("\"informationUri\": \"https://example.org/my%20docs/rules.md\""),
+            std::string::npos);
+
+  const RunResult validated = run_program(
+      "node", {TOLVAR_SARIF_VALIDATOR, dir.path() + "/golden.sarif", dir.path() + "/odd.sarif",
+               dir.path() + "/empty.sarif", dir.path() + "/absolute.sarif"});
   EXPECT_EQ(validated.err, "");
   EXPECT_EQ(validated.status, 0);
 }

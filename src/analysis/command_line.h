@@ -1,4 +1,6 @@
-// The command line: options in, the Cli record out.
+// tolvar's command line: options in, the Cli record out. It lies below the
+// programs because tolvar-report reads a tolvar command line too, to split
+// that run into parts (--jobs).
 #pragma once
 
 #include <optional>
