@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/project.h"
 #include "analysis/command_line.h"
+#include "analysis/project.h"
 #include "config/config.h"
 #include "report/exit_status.h"
 #include "report/order.h"

@@ -75,10 +75,12 @@ bool inside_string(TSNode root, std::size_t offset) {
 // next line feed there, so a comment added to such a line can hide the rest
 // of the line from tolvar or break the tree.
 bool holds_lone_carriage_return(std::string_view text, std::size_t offset) {
-  const std::size_t feed_before = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  const std::size_t feed_before =
+      offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
   const std::size_t start = feed_before == std::string_view::npos ? 0 : feed_before + 1;
   const std::size_t feed = std::min(text.find('\n', start), text.size());
-  const std::size_t last = feed > start && text[feed - 1] == '\r' && feed < text.size() ? feed - 1 : feed;
+  const std::size_t last =
+      feed > start && text[feed - 1] == '\r' && feed < text.size() ? feed - 1 : feed;
   return text.substr(start, last - start).find('\r') != std::string_view::npos;
 }
 
@@ -121,12 +123,13 @@ std::optional<Insertion> new_comment(const Place& place) {
   const LineStarts& lines = place.lines.protocol_lines();
   const std::size_t offset = place.lines.offset_of(place.finding);
   const std::size_t end = editor_line_end(lines, text, offset);
-  const std::string_view code_part = trim_end(text.substr(lines.start(lines.line_of(offset)),
-                                                          end - lines.start(lines.line_of(offset))));
+  const std::string_view code_part = trim_end(
+      text.substr(lines.start(lines.line_of(offset)), end - lines.start(lines.line_of(offset))));
   if (!code_part.empty() && code_part.back() == '\\') return std::nullopt;
   if (holds_lone_carriage_return(text, offset)) return std::nullopt;
   if (inside_string(root_node(*place.document.tree), end)) return std::nullopt;
-  return Insertion{end, "  " + std::string(IGNORE_MARKER) + std::string(place.finding.code()) + "]"};
+  return Insertion{end,
+                   "  " + std::string(IGNORE_MARKER) + std::string(place.finding.code()) + "]"};
 }
 
 // Whether tolvar reads the edited line as silencing the finding.
@@ -198,14 +201,16 @@ std::optional<Insertion> note_insertion(const Place& place) {
                                           std::string(line_break)};
 }
 
-json quick_fix(const Document& document, std::string_view title, const json& diagnostic,
-               const Insertion& insertion, PositionEncoding encoding, const LineStarts& lines) {
-  const Position at = position_of(document.file.text, lines, insertion.offset, encoding);
+// A quick fix of the finding at `place` that inserts text.
+json quick_fix(const Place& place, std::string_view title, const json& diagnostic,
+               const Insertion& insertion) {
+  const Position at = position_of(place.document.file.text, place.lines.protocol_lines(),
+                                  insertion.offset, place.lines.encoding());
   const json edit = {{"range", range_json(Range{at, at})}, {"newText", insertion.text}};
   return json{{"title", title},
               {"kind", "quickfix"},
               {"diagnostics", json::array({diagnostic})},
-              {"edit", {{"changes", {{document.uri, json::array({edit})}}}}}};
+              {"edit", {{"changes", {{place.document.uri, json::array({edit})}}}}}};
 }
 
 }  // namespace
@@ -222,14 +227,13 @@ json code_actions(const Document& document, const std::vector<Diagnostic>& findi
     const json diagnostic = diagnostic_json(finding, place, rules);
     const Place at{document, lines, finding};
     if (const auto insertion = ignore_insertion(at)) {
-      actions.push_back(quick_fix(document,
-                                  "Ignore " + std::string(finding.code()) + " on this line",
-                                  diagnostic, *insertion, encoding, lines.protocol_lines()));
+      actions.push_back(quick_fix(at, "Ignore " + std::string(finding.code()) + " on this line",
+                                  diagnostic, *insertion));
     }
     if (finding.rule != Rule::NestedImport) continue;
     if (const auto insertion = note_insertion(at)) {
-      actions.push_back(quick_fix(document, "Add a NOTE comment above the nested import",
-                                  diagnostic, *insertion, encoding, lines.protocol_lines()));
+      actions.push_back(
+          quick_fix(at, "Add a NOTE comment above the nested import", diagnostic, *insertion));
     }
   }
   return actions;
