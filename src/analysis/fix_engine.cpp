@@ -143,6 +143,14 @@ void fall_back_one_by_one(Round& round, std::vector<Fix> batch, const FixContext
   accept(round, std::move(passed), std::move(*first_alone));
 }
 
+std::size_t count_unsafe_offered(const Snapshot& snapshot, const FixContext& context) {
+  return static_cast<std::size_t>(std::count_if(
+      snapshot.findings.begin(), snapshot.findings.end(), [&](const Diagnostic& finding) {
+        const auto fix = fix_for(snapshot, finding, context, true);
+        return fix && fix->safety == FixSafety::Unsafe;
+      }));
+}
+
 bool any_wanted(const std::vector<Diagnostic>& findings, const FixContext& context) {
   return std::any_of(findings.begin(), findings.end(),
                      [&](const Diagnostic& finding) { return wanted(finding, context); });
@@ -170,6 +178,7 @@ FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
       fall_back_one_by_one(round, std::move(batch), context);
     }
   }
+  if (!context.options.unsafe) result.unsafe_offered = count_unsafe_offered(current, context);
   result.text = std::move(current.file.text);
   result.remaining = std::move(current.findings);
   return result;
@@ -183,17 +192,6 @@ std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context
     if (fix && checked(current, std::span(&*fix, 1), context)) fixes.push_back(std::move(*fix));
   }
   return fixes;
-}
-
-std::size_t count_offered(const SourceFile& file, const std::vector<Diagnostic>& findings,
-                          const FixContext& context, FixSafety safety) {
-  if (!any_wanted(findings, context)) return 0;
-  const Snapshot current = snapshot_with_findings(file, findings);
-  return static_cast<std::size_t>(
-      std::count_if(findings.begin(), findings.end(), [&](const Diagnostic& finding) {
-        const auto fix = fix_for(current, finding, context, true);
-        return fix && fix->safety == safety;
-      }));
 }
 
 }  // namespace tolvar

@@ -34,6 +34,9 @@ struct FileFixes {
   std::string text;                   // the fixed text (the original when nothing applied)
   std::vector<Fix> applied;           // in the order applied; positions of their round's text
   std::vector<Diagnostic> remaining;  // the findings of the fixed text, in tolvar's order
+  // Without --unsafe: how many remaining findings have an unsafe fix on
+  // offer (not checked: a count for the summary line).
+  std::size_t unsafe_offered = 0;
 };
 
 // Applies every fix that keeps the promise, in rounds. `findings` are the
@@ -44,9 +47,5 @@ FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
 // Every fix offered for the file's findings, each checked alone against the
 // text (the editor's code actions; apply one, then ask again).
 std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context);
-
-// How many of the findings have a fix of this class on offer (not checked).
-std::size_t count_offered(const SourceFile& file, const std::vector<Diagnostic>& findings,
-                          const FixContext& context, FixSafety safety);
 
 }  // namespace tolvar
