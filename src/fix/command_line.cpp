@@ -7,17 +7,35 @@
 namespace tolvar {
 namespace {
 
-std::vector<std::string> rule_codes() {
-  std::vector<std::string> codes;
-  for (const RuleInfo& info : RULE_TABLE) codes.emplace_back(info.code);
-  return codes;
+std::vector<std::string_view> split_codes(std::string_view text) {
+  std::vector<std::string_view> codes;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    codes.push_back(text.substr(start, comma - start));
+    if (comma == std::string_view::npos) return codes;
+    start = comma + 1;
+  }
 }
 
-EnabledRules rules_named(const std::vector<std::string>& codes) {
-  EnabledRules selected{};
+const RuleInfo* rule_named(std::string_view code) {
   for (const RuleInfo& info : RULE_TABLE) {
-    selected[static_cast<std::size_t>(info.rule)] =
-        std::find(codes.begin(), codes.end(), info.code) != codes.end();
+    if (info.code == code) return &info;
+  }
+  return nullptr;
+}
+
+// The parser's check of --select: every code a rule's.
+std::string unknown_codes(const std::string& text) {
+  for (const std::string_view code : split_codes(text)) {
+    if (!rule_named(code)) return "unknown rule code: " + std::string(code);
+  }
+  return {};
+}
+
+EnabledRules rules_named(std::string_view text) {
+  EnabledRules selected{};
+  for (const std::string_view code : split_codes(text)) {
+    selected[static_cast<std::size_t>(rule_named(code)->rule)] = true;
   }
   return selected;
 }
@@ -38,11 +56,11 @@ std::variant<FixCli, FixEarlyExit> parse_fix_command_line(int argc, const char* 
       ->disable_flag_override();
   app.add_flag("--strict", cli.strict, "Enable every rule and treat warnings as errors")
       ->disable_flag_override();
-  std::vector<std::string> select;
-  app.add_option("--select", select, "Fix only the findings of these rules (TOL-005,TOL-006)")
-      ->type_name("CODES")
-      ->delimiter(',')
-      ->check(CLI::IsMember(rule_codes()));
+  std::string select;
+  CLI::Option* select_option =
+      app.add_option("--select", select, "Fix only the findings of these rules (TOL-005,TOL-006)")
+          ->type_name("CODES")
+          ->check(CLI::Validator(unknown_codes, ""));
   std::string config;
   CLI::Option* config_option =
       app.add_option("--config", config,
@@ -54,7 +72,7 @@ std::variant<FixCli, FixEarlyExit> parse_fix_command_line(int argc, const char* 
     const int code = app.exit(error);
     return FixEarlyExit{code == 0 ? 0 : 2};
   }
-  if (!select.empty()) cli.selected = rules_named(select);
+  if (select_option->count() > 0) cli.selected = rules_named(select);
   if (config_option->count() > 0) cli.config = config;
   return cli;
 }
