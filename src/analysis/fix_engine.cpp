@@ -159,14 +159,14 @@ bool any_wanted(const std::vector<Diagnostic>& findings, const FixContext& conte
 }  // namespace
 
 FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
-                   const FixContext& context) {
+                   const FixContext& context, std::optional<SyntaxTree> tree) {
   FileFixes result;
   if (!any_wanted(findings, context)) {
     result.text = file.text;
     result.remaining = std::move(findings);
     return result;
   }
-  Snapshot current = snapshot_with_findings(file, std::move(findings));
+  Snapshot current = snapshot_with_findings(file, std::move(findings), std::move(tree));
   std::vector<Failure> failures;
   Round round{current, failures, result};
   for (int i = 0; i < MAX_ROUNDS; ++i) {

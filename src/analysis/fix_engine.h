@@ -7,6 +7,7 @@
 // fails is tried fix by fix; rounds repeat until nothing changes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "rules/emission.h"
 #include "source/model_closure.h"
 #include "source/source_file.h"
+#include "source/syntax_tree.h"
 
 namespace tolvar {
 
@@ -40,9 +42,10 @@ struct FileFixes {
 };
 
 // Applies every fix that keeps the promise, in rounds. `findings` are the
-// file's findings as a run reports them.
+// file's findings as a run reports them; `tree`, when given, is the parse
+// of its text, which spares a second one.
 FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
-                   const FixContext& context);
+                   const FixContext& context, std::optional<SyntaxTree> tree = std::nullopt);
 
 // Every fix offered for the file's findings, each checked alone against the
 // text (the editor's code actions; apply one, then ask again).

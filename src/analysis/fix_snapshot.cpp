@@ -25,9 +25,10 @@ std::uint32_t Snapshot::byte_at(std::uint32_t line, std::uint32_t column) const 
   return start + (column == 0 ? 0 : column - 1);
 }
 
-Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings) {
-  Snapshot snapshot{std::move(file), std::nullopt, std::move(findings), {}};
-  snapshot.tree = parse_source(snapshot.file.text);
+Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
+                                std::optional<SyntaxTree> tree) {
+  Snapshot snapshot{std::move(file), std::move(tree), std::move(findings), {}};
+  if (!snapshot.tree) snapshot.tree = parse_source(snapshot.file.text);
   snapshot.line_starts = line_starts_of(snapshot.file.text);
   return snapshot;
 }

@@ -32,8 +32,9 @@ struct SnapshotSettings {
   const NameSet& qt_model_classes;
 };
 
-// The text parsed, with the findings already known for it.
-Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings);
+// The text with the findings already known for it, parsed unless its tree is given.
+Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
+                                std::optional<SyntaxTree> tree = std::nullopt);
 
 // The text parsed and analysed as a run analyses it.
 Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings);

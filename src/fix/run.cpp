@@ -20,23 +20,6 @@
 namespace tolvar {
 namespace {
 
-// The findings of every analysed file as a tolvar run reports them, one
-// list per file: the first pass, the Qt model closure, the deferred checks.
-std::vector<std::vector<Diagnostic>> findings_per_file(const std::vector<SourceFile>& analysed,
-                                                       Project& project,
-                                                       const NameSet*& qt_model_classes) {
-  std::vector<FileAnalysis> analyses;
-  analyses.reserve(analysed.size());
-  for (const SourceFile& file : analysed) analyses.push_back(project.analyse_first(file));
-  qt_model_classes = &project.model_classes_for(analyses);
-  std::vector<std::vector<Diagnostic>> findings;
-  for (std::size_t i = 0; i < analysed.size(); ++i) {
-    project.finish(analyses[i], analysed[i], *qt_model_classes);
-    findings.push_back(std::move(analyses[i].findings));
-  }
-  return findings;
-}
-
 // The path in a diff header: as discovery found it, without a leading "./".
 std::string_view diff_path(std::string_view path) {
   while (path.starts_with("./")) path.remove_prefix(2);
@@ -44,12 +27,80 @@ std::string_view diff_path(std::string_view path) {
 }
 
 // Writes one fixed file, or says why not; false when it was not written.
-bool write_fixed(const SourceFile& file, const FileFixes& fixes) {
+bool write_fixed(const SourceFile& file, const FileFixes& fixes, std::string& messages) {
   const auto failure = write_atomically(file.path, file.text, fixes.text);
   if (!failure) return true;
-  std::fprintf(stderr, "tolvar-fix: cannot write %s: %s\n", to_text_lossy(file.path).c_str(),
-               failure->c_str());
+  messages += "tolvar-fix: cannot write " + to_text_lossy(file.path) + ": " + *failure + "\n";
   return false;
+}
+
+// What a run says about one file, kept until every file is settled so that
+// the lines come in the order of the files.
+struct FileOutcome {
+  std::string diff;
+  std::string messages;  // standard error
+  std::vector<Diagnostic> remaining;
+  std::size_t fixed = 0;
+  std::size_t unsafe_offered = 0;
+};
+
+struct Step {
+  const FixContext& context;
+  bool diff;
+};
+
+// Fixes one file, then shows or writes it.
+FileOutcome settle_file(const SourceFile& file, std::vector<Diagnostic> findings,
+                        std::optional<SyntaxTree> tree, const Step& step) {
+  FileOutcome outcome;
+  std::vector<Diagnostic> before = findings;
+  FileFixes fixes = fix_file(file, std::move(findings), step.context, std::move(tree));
+  outcome.unsafe_offered = fixes.unsafe_offered;
+  if (fixes.text != file.text && step.diff) {
+    outcome.diff = unified_diff(diff_path(file.path), file.text, fixes.text);
+  }
+  if (fixes.text != file.text && !step.diff && !write_fixed(file, fixes, outcome.messages)) {
+    fixes.remaining = std::move(before);
+  } else if (fixes.text != file.text) {
+    outcome.messages += fixed_line(to_text_lossy(file.path), fixes.applied);
+    outcome.fixed = fixes.applied.size();
+  }
+  outcome.remaining = std::move(fixes.remaining);
+  return outcome;
+}
+
+// Each file is parsed once and fixed with that tree right away, unless a Qt
+// model decision of it waits for the project's classes: those files are
+// fixed after the closure (parsed again; they are few).
+std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Project& project,
+                                     const FixOptions& options, bool diff) {
+  static const NameSet none;
+  const AnalysisSettings settings = project.analysis_settings();
+  const FixContext early{settings, none, options};
+  std::vector<FileOutcome> outcomes(analysed.size());
+  std::vector<FileAnalysis> waiting;
+  std::vector<std::size_t> waiting_index;
+  for (std::size_t i = 0; i < analysed.size(); ++i) {
+    std::optional<SyntaxTree> tree = parse_source(analysed[i].text);
+    FileAnalysis analysis = tree ? project.analyse_first(analysed[i], root_node(*tree))
+                                 : project.analyse_first(analysed[i]);
+    if (!analysis.pending_model_classes.empty()) {
+      waiting.push_back(std::move(analysis));
+      waiting_index.push_back(i);
+      continue;
+    }
+    outcomes[i] = settle_file(analysed[i], std::move(analysis.findings), std::move(tree),
+                              {early, diff});
+  }
+  const NameSet& qt_model_classes = project.model_classes_for(waiting);
+  const FixContext late{settings, qt_model_classes, options};
+  for (std::size_t w = 0; w < waiting.size(); ++w) {
+    const SourceFile& file = analysed[waiting_index[w]];
+    project.finish(waiting[w], file, qt_model_classes);
+    outcomes[waiting_index[w]] =
+        settle_file(file, std::move(waiting[w].findings), std::nullopt, {late, diff});
+  }
+  return outcomes;
 }
 
 struct Outcome {
@@ -57,33 +108,20 @@ struct Outcome {
   std::vector<Diagnostic> remaining;
 };
 
-// Shows or writes each changed file and gathers what remains.
-Outcome settle_files(const std::vector<SourceFile>& analysed,
-                     std::vector<std::vector<Diagnostic>>& findings, const FixContext& context,
-                     bool diff) {
-  Outcome outcome;
-  for (std::size_t i = 0; i < analysed.size(); ++i) {
-    const SourceFile& file = analysed[i];
-    std::vector<Diagnostic> before = findings[i];
-    FileFixes fixes = fix_file(file, std::move(findings[i]), context);
-    outcome.totals.unsafe_offered += fixes.unsafe_offered;
-    const bool changed = fixes.text != file.text;
-    if (changed && diff) {
-      std::fputs(unified_diff(diff_path(file.path), file.text, fixes.text).c_str(), stdout);
-    }
-    if (changed && !diff && !write_fixed(file, fixes)) {
-      fixes.remaining = std::move(before);
-    } else if (changed) {
-      std::fputs(fixed_line(to_text_lossy(file.path), fixes.applied).c_str(), stderr);
-      outcome.totals.fixed += fixes.applied.size();
-      ++outcome.totals.files;
-    }
-    outcome.totals.remaining += fixes.remaining.size();
-    outcome.remaining.insert(outcome.remaining.end(),
-                             std::make_move_iterator(fixes.remaining.begin()),
-                             std::make_move_iterator(fixes.remaining.end()));
+// Prints the diffs and the lines of each file in order, and gathers the rest.
+Outcome tell(std::vector<FileOutcome>& outcomes) {
+  Outcome all;
+  for (FileOutcome& outcome : outcomes) {
+    std::fputs(outcome.diff.c_str(), stdout);
+    std::fputs(outcome.messages.c_str(), stderr);
+    all.totals.fixed += outcome.fixed;
+    all.totals.files += outcome.fixed > 0 ? 1 : 0;
+    all.totals.remaining += outcome.remaining.size();
+    all.totals.unsafe_offered += outcome.unsafe_offered;
+    all.remaining.insert(all.remaining.end(), std::make_move_iterator(outcome.remaining.begin()),
+                         std::make_move_iterator(outcome.remaining.end()));
   }
-  return outcome;
+  return all;
 }
 
 }  // namespace
@@ -101,13 +139,9 @@ int run_fix(int argc, const char* const* argv) {
   const bool warnings_fail = cli.strict || loaded.config.warnings_as_errors;
   Project project({std::move(loaded.config), enabled, std::move(roots)});
 
-  const NameSet* qt_model_classes = nullptr;
-  std::vector<std::vector<Diagnostic>> findings =
-      findings_per_file(analysed, project, qt_model_classes);
-  const AnalysisSettings settings = project.analysis_settings();
-  const FixContext context{settings, *qt_model_classes,
-                           {cli.unsafe, cli.selected}};
-  Outcome outcome = settle_files(analysed, findings, context, cli.diff);
+  std::vector<FileOutcome> outcomes =
+      fix_project(analysed, project, {cli.unsafe, cli.selected}, cli.diff);
+  Outcome outcome = tell(outcomes);
   std::fputs(summary_line(outcome.totals).c_str(), stderr);
   if (cli.diff) return outcome.totals.files > 0 ? 1 : 0;
 
