@@ -1,16 +1,16 @@
 #include "analysis/fix_check.h"
 
 #include <map>
-#include <string_view>
-#include <tuple>
 
 namespace tolvar {
 namespace {
 
+// A finding is known by its rule and place, not its message: a fix may
+// change what another finding's message says (TOL-009 asks for an
+// annotation that a fix of another return already added).
 struct FindingKey {
   Rule rule;
   std::uint32_t at;  // INSIDE_EDIT for a finding in edited text
-  std::string_view message;
   auto operator<=>(const FindingKey&) const = default;
 };
 
@@ -20,8 +20,7 @@ FindingCounts findings_before(const Snapshot& before, const std::vector<Edit>& e
   FindingCounts counts;
   for (const Diagnostic& finding : before.findings) {
     const std::uint32_t at = before.byte_of(finding);
-    ++counts[{finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at,
-              finding.message.text()}];
+    ++counts[{finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at}];
   }
   return counts;
 }
@@ -30,7 +29,7 @@ FindingCounts findings_before(const Snapshot& before, const std::vector<Edit>& e
 bool all_known(FindingCounts& counts, const Snapshot& after, const std::vector<Edit>& edits) {
   for (const Diagnostic& finding : after.findings) {
     const std::uint32_t at = position_before_edits(after.byte_of(finding), edits);
-    const auto known = counts.find({finding.rule, at, finding.message.text()});
+    const auto known = counts.find({finding.rule, at});
     if (known == counts.end() || known->second == 0) return false;
     --known->second;
   }
@@ -47,8 +46,7 @@ bool targets_gone(FindingCounts& counts, const Snapshot& before, const std::vect
         continue;
       }
       const std::uint32_t at = before.byte_of(finding);
-      const auto left = counts.find(
-          {finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at, finding.message.text()});
+      const auto left = counts.find({finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at});
       if (left == counts.end() || left->second == 0) return false;
       --left->second;
     }

@@ -19,6 +19,10 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::DocstringConvention, fix_docstring_convention},
     {Rule::RedundantTypeHint, fix_redundant_type_hint},
     {Rule::PytestExpectedLeft, fix_pytest_expected_left},
+    {Rule::LoggingDynamicQuote, fix_logging_dynamic_quote},
+    {Rule::EmptyStringReturn, fix_empty_string_return},
+    {Rule::AssertInProduction, fix_assert_in_production},
+    {Rule::NonePolymorphism, fix_none_polymorphism},
 };
 
 }  // namespace tolvar

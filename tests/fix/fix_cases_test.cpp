@@ -71,6 +71,49 @@ const FixCase CASES[] = {
     {"module import after it withheld", SOURCE_PATH, false,
      "def f():\n    import os\n    return os\n\nimport os\n",
      "def f():\n    import os\n    return os\n\nimport os\n"},
+    // TOL-007
+    {"placeholder quoted, literal to single quotes", SOURCE_PATH, true,
+     "logger.info(\"opening %s\", p)\n", "logger.info('opening \"%s\"', p)\n"},
+    // Escaped quotes would be the fix, but the rule does not count \"%s\"
+    // as quoted, so the check withholds it.
+    {"apostrophe in a double-quoted literal withheld", SOURCE_PATH, true,
+     "logger.info(\"can't open %r or %s, 100%%s\", p, q)\n",
+     "logger.info(\"can't open %r or %s, 100%%s\", p, q)\n"},
+    {"percent escapes left alone", SOURCE_PATH, true, "logger.info('100%%s at %s', p)\n",
+     "logger.info('100%%s at \"%s\"', p)\n"},
+    {"single-quoted literal", SOURCE_PATH, true, "logging.warning('at %s', p)\n",
+     "logging.warning('at \"%s\"', p)\n"},
+    {"logging needs --unsafe", SOURCE_PATH, false, "logger.info(\"opening %s\", p)\n",
+     "logger.info(\"opening %s\", p)\n"},
+    {"f-string withheld", SOURCE_PATH, true, "logger.info(f\"opening %s {p}\")\n",
+     "logger.info(f\"opening %s {p}\")\n"},
+    // TOL-009
+    {"empty string return and annotation", SOURCE_PATH, true,
+     "def find(k) -> str:\n    if k:\n        return k\n    return \"\"\n",
+     "def find(k) -> str | None:\n    if k:\n        return k\n    return None\n"},
+    {"two returns, one annotation edit", SOURCE_PATH, true,
+     "def find(k) -> str:\n    if k:\n        return ''\n    return ''\n",
+     "def find(k) -> str | None:\n    if k:\n        return None\n    return None\n"},
+    {"string annotation withheld", SOURCE_PATH, true,
+     "def find(k) -> 'str':\n    return ''\n", "def find(k) -> 'str':\n    return ''\n"},
+    // TOL-010
+    {"assert becomes raise", SOURCE_PATH, true,
+     "def f(x):\n    assert x > 0, 'positive'\n    return x\n",
+     "def f(x):\n    if not x > 0:\n        raise AssertionError('positive')\n    return x\n"},
+    {"or condition parenthesised, tabs", SOURCE_PATH, true,
+     "def f(a, b):\n\tassert a or b\n\treturn a\n",
+     "def f(a, b):\n\tif not (a or b):\n\t\traise AssertionError\n\treturn a\n"},
+    {"assert after a semicolon withheld", SOURCE_PATH, true, "def f(x):\n    y = 1; assert x\n",
+     "def f(x):\n    y = 1; assert x\n"},
+    // TOL-011
+    {"identity with None becomes truthiness", SOURCE_PATH, true,
+     "def f(x: int | None, y):\n    if x is not None and y:\n        return 1\n"
+     "    elif y is None:\n        return 2\n",
+     "def f(x: int | None, y):\n    if x and y:\n        return 1\n"
+     "    elif not y:\n        return 2\n"},
+    {"None test only in the body withheld", SOURCE_PATH, true,
+     "def f(x: int | None):\n    if x:\n        y = x is None\n",
+     "def f(x: int | None):\n    if x:\n        y = x is None\n"},
 };
 
 TEST(FixCases, BeforeAndAfter) {
