@@ -18,6 +18,12 @@ FileAnalysis Project::analyse_first(const SourceFile& file) {
   return analysis;
 }
 
+FileAnalysis Project::analyse_first(const SourceFile& file, TSNode root) {
+  FileAnalysis analysis = analyse_tree_first(file, root, analysis_settings(), records_[file.path]);
+  ++generation_;
+  return analysis;
+}
+
 const NameSet& Project::model_classes_for(std::span<const FileAnalysis> analyses) {
   static const NameSet none;
   const bool deferred = std::any_of(analyses.begin(), analyses.end(), [](const auto& analysis) {

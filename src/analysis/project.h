@@ -45,6 +45,8 @@ class Project {
   // The command line's steps: the first pass over a file (its records join
   // the project), then the closure, then the deferred decisions.
   FileAnalysis analyse_first(const SourceFile& file);
+  // The same over a tree the caller parsed from the file's text and keeps.
+  FileAnalysis analyse_first(const SourceFile& file, TSNode root);
   // The Qt model classes that decide the open decisions of these analyses.
   const NameSet& model_classes_for(std::span<const FileAnalysis> analyses);
   void finish(FileAnalysis& analysis, const SourceFile& file, const NameSet& qt_model_classes);

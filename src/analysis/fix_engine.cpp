@@ -1,0 +1,197 @@
+#include "analysis/fix_engine.h"
+
+#include <algorithm>
+
+#include "analysis/fix_check.h"
+#include "analysis/fix_registry.h"
+#include "analysis/fix_snapshot.h"
+
+namespace tolvar {
+namespace {
+
+// Fixes that uncover further fixes settle within a few rounds; the bound
+// only guards against a pair of fixes that undo each other.
+constexpr int MAX_ROUNDS = 8;
+
+bool has_generator(Rule rule) {
+  return std::any_of(std::begin(FIX_GENERATORS), std::end(FIX_GENERATORS),
+                     [&](const FixEntry& entry) { return entry.rule == rule; });
+}
+
+bool wanted(const Diagnostic& finding, const FixContext& context) {
+  return context.options.selected[static_cast<std::size_t>(finding.rule)] &&
+         has_generator(finding.rule);
+}
+
+// The first fix that a generator of the finding's rule offers in an allowed class.
+std::optional<Fix> fix_for(const Snapshot& snapshot, const Diagnostic& finding,
+                           const FixContext& context, bool unsafe_allowed) {
+  if (!snapshot.tree || !wanted(finding, context)) return std::nullopt;
+  const FixSite site{snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
+                     context.settings.config};
+  for (const FixEntry& entry : FIX_GENERATORS) {
+    if (entry.rule != finding.rule) continue;
+    std::optional<Fix> fix = entry.generate(site);
+    if (!fix || (fix->safety == FixSafety::Unsafe && !unsafe_allowed)) continue;
+    if (!sort_edits(fix->edits, snapshot.file.text.size())) continue;
+    fix->line = finding.line;
+    fix->column = finding.column;
+    return fix;
+  }
+  return std::nullopt;
+}
+
+// A fix that failed its check, by rule and the byte of its finding.
+struct Failure {
+  Rule rule;
+  std::uint32_t at;
+};
+
+bool failed_before(const std::vector<Failure>& failures, const Snapshot& snapshot,
+                   const Diagnostic& finding) {
+  const std::uint32_t at = snapshot.byte_of(finding);
+  return std::any_of(failures.begin(), failures.end(), [&](const Failure& failure) {
+    return failure.rule == finding.rule && failure.at == at;
+  });
+}
+
+// The fixes on offer whose edits overlap none of an earlier one's, in order.
+std::vector<Fix> next_batch(const Snapshot& snapshot, const FixContext& context,
+                            const std::vector<Failure>& failures) {
+  std::vector<Fix> offered;
+  for (const Diagnostic& finding : snapshot.findings) {
+    if (failed_before(failures, snapshot, finding)) continue;
+    if (auto fix = fix_for(snapshot, finding, context, context.options.unsafe)) {
+      offered.push_back(std::move(*fix));
+    }
+  }
+  std::sort(offered.begin(), offered.end(), [](const Fix& a, const Fix& b) {
+    return a.edits.front().start < b.edits.front().start;
+  });
+  std::vector<Fix> batch;
+  for (Fix& fix : offered) {
+    if (!batch.empty() && fix.edits.front().start <= batch.back().edits.back().end) continue;
+    batch.push_back(std::move(fix));
+  }
+  return batch;
+}
+
+std::vector<Edit> edits_of(std::span<const Fix> fixes) {
+  std::vector<Edit> edits;
+  for (const Fix& fix : fixes) edits.insert(edits.end(), fix.edits.begin(), fix.edits.end());
+  return edits;  // sorted: the batch is in order and its fixes do not overlap
+}
+
+// The text after the fixes, analysed, when it keeps the promise.
+std::optional<Snapshot> checked(const Snapshot& before, std::span<const Fix> fixes,
+                                const FixContext& context) {
+  const std::vector<Edit> edits = edits_of(fixes);
+  Snapshot after = analysed_snapshot(
+      SourceFile{before.file.path, apply_edits(before.file.text, edits)},
+      {context.settings, context.qt_model_classes});
+  if (!keeps_promise(before, after, edits, fixes)) return std::nullopt;
+  return after;
+}
+
+// Failures move with the text; one whose finding was edited is forgotten.
+void move_failures(std::vector<Failure>& failures, const std::vector<Edit>& edits) {
+  std::erase_if(failures, [&](const Failure& failure) {
+    return replaced_by_edits(failure.at, edits);
+  });
+  for (Failure& failure : failures) {
+    std::int64_t shift = 0;
+    for (const Edit& edit : edits) {
+      if (edit.end > failure.at) break;
+      shift += static_cast<std::int64_t>(edit.text.size()) - (edit.end - edit.start);
+    }
+    failure.at = static_cast<std::uint32_t>(failure.at + shift);
+  }
+}
+
+struct Round {
+  Snapshot& current;
+  std::vector<Failure>& failures;
+  FileFixes& result;
+};
+
+void accept(Round& round, std::vector<Fix> fixes, Snapshot after) {
+  move_failures(round.failures, edits_of(fixes));
+  for (Fix& fix : fixes) round.result.applied.push_back(std::move(fix));
+  round.current = std::move(after);
+}
+
+// A batch that failed together: each fix alone, then those that passed together.
+void fall_back_one_by_one(Round& round, std::vector<Fix> batch, const FixContext& context) {
+  std::vector<Fix> passed;
+  std::optional<Snapshot> first_alone;
+  for (Fix& fix : batch) {
+    auto alone = checked(round.current, std::span(&fix, 1), context);
+    if (!alone) {
+      round.failures.push_back({fix.rule, round.current.byte_at(fix.line, fix.column)});
+      continue;
+    }
+    if (!first_alone) first_alone = std::move(alone);
+    passed.push_back(std::move(fix));
+  }
+  if (passed.empty()) return;
+  if (passed.size() > 1) {
+    if (auto together = checked(round.current, passed, context)) {
+      return accept(round, std::move(passed), std::move(*together));
+    }
+    passed.resize(1);
+  }
+  accept(round, std::move(passed), std::move(*first_alone));
+}
+
+std::size_t count_unsafe_offered(const Snapshot& snapshot, const FixContext& context) {
+  return static_cast<std::size_t>(std::count_if(
+      snapshot.findings.begin(), snapshot.findings.end(), [&](const Diagnostic& finding) {
+        const auto fix = fix_for(snapshot, finding, context, true);
+        return fix && fix->safety == FixSafety::Unsafe;
+      }));
+}
+
+bool any_wanted(const std::vector<Diagnostic>& findings, const FixContext& context) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [&](const Diagnostic& finding) { return wanted(finding, context); });
+}
+
+}  // namespace
+
+FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
+                   const FixContext& context, std::optional<SyntaxTree> tree) {
+  FileFixes result;
+  if (!any_wanted(findings, context)) {
+    result.text = file.text;
+    result.remaining = std::move(findings);
+    return result;
+  }
+  Snapshot current = snapshot_with_findings(file, std::move(findings), std::move(tree));
+  std::vector<Failure> failures;
+  Round round{current, failures, result};
+  for (int i = 0; i < MAX_ROUNDS; ++i) {
+    std::vector<Fix> batch = next_batch(current, context, failures);
+    if (batch.empty()) break;
+    if (auto after = checked(current, batch, context)) {
+      accept(round, std::move(batch), std::move(*after));
+    } else {
+      fall_back_one_by_one(round, std::move(batch), context);
+    }
+  }
+  if (!context.options.unsafe) result.unsafe_offered = count_unsafe_offered(current, context);
+  result.text = std::move(current.file.text);
+  result.remaining = std::move(current.findings);
+  return result;
+}
+
+std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context) {
+  const Snapshot current = analysed_snapshot(file, {context.settings, context.qt_model_classes});
+  std::vector<Fix> fixes;
+  for (const Diagnostic& finding : current.findings) {
+    auto fix = fix_for(current, finding, context, context.options.unsafe);
+    if (fix && checked(current, std::span(&*fix, 1), context)) fixes.push_back(std::move(*fix));
+  }
+  return fixes;
+}
+
+}  // namespace tolvar

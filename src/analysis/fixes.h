@@ -1,0 +1,19 @@
+// The fix generators, one file each under analysis/fixes/.
+#pragma once
+
+#include <optional>
+
+#include "analysis/fix.h"
+
+namespace tolvar {
+
+std::optional<Fix> fix_duplicated_nested_import(const FixSite& site);
+std::optional<Fix> fix_docstring_convention(const FixSite& site);
+std::optional<Fix> fix_redundant_type_hint(const FixSite& site);
+std::optional<Fix> fix_pytest_expected_left(const FixSite& site);
+std::optional<Fix> fix_logging_dynamic_quote(const FixSite& site);
+std::optional<Fix> fix_empty_string_return(const FixSite& site);
+std::optional<Fix> fix_assert_in_production(const FixSite& site);
+std::optional<Fix> fix_none_polymorphism(const FixSite& site);
+
+}  // namespace tolvar

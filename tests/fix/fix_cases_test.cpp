@@ -1,0 +1,140 @@
+// Before and after, per fixable rule, through the engine: each fix as the
+// rule's table describes it, and the shapes where it is withheld (the text
+// stays as it was). Every result is fixed again to show that a second run
+// changes nothing.
+#include <gtest/gtest.h>
+
+#include "fix/fix_support.h"
+
+namespace tolvar::testing {
+namespace {
+
+constexpr const char* TEST_PATH = "tests/test_module.py";
+constexpr const char* SOURCE_PATH = "src/module.py";
+
+struct FixCase {
+  const char* name;
+  const char* path;
+  bool unsafe;
+  std::string before;
+  std::string after;  // equal to `before` when the fix is withheld
+};
+
+const std::string CALLEE = "def f() -> float:\n    return 1.0\n\n\n";
+
+const FixCase CASES[] = {
+    // TOL-006
+    {"swap", TEST_PATH, false, "def test_a():\n    assert result == 3\n",
+     "def test_a():\n    assert 3 == result\n"},
+    {"swap keeps message", TEST_PATH, false, "def test_a():\n    assert result == 'a', 'msg'\n",
+     "def test_a():\n    assert 'a' == result, 'msg'\n"},
+    {"swap twice, tabs and CRLF kept", TEST_PATH, false,
+     "def test_a():\r\n\tassert x  ==  [1]  \r\n\tassert f(y) == None\r\n",
+     "def test_a():\r\n\tassert [1]  ==  x  \r\n\tassert None == f(y)\r\n"},
+    {"continuation line withheld", TEST_PATH, false, "def test_a():\n    assert f(a,\nb) == 1\n",
+     "def test_a():\n    assert f(a,\nb) == 1\n"},
+    {"operand on two lines withheld", TEST_PATH, false,
+     "def test_a():\n    assert x == (1,  # one\n 2)\n",
+     "def test_a():\n    assert x == (1,  # one\n 2)\n"},
+    // TOL-005
+    {"local annotation dropped", SOURCE_PATH, false,
+     CALLEE + "def g():\n    total: float = f()\n    return total\n",
+     CALLEE + "def g():\n    total = f()\n    return total\n"},
+    {"module level needs --unsafe", SOURCE_PATH, false, CALLEE + "total: float = f()\n",
+     CALLEE + "total: float = f()\n"},
+    {"module level with --unsafe", SOURCE_PATH, true, CALLEE + "total: float = f()\n",
+     CALLEE + "total = f()\n"},
+    {"attribute target withheld", SOURCE_PATH, true,
+     CALLEE + "class A:\n    def g(self):\n        self.t: float = f()\n",
+     CALLEE + "class A:\n    def g(self):\n        self.t: float = f()\n"},
+    // TOL-004
+    {"asterisks become backticks", SOURCE_PATH, false,
+     "def f(name, count):\n    \"\"\"Use *name* and *count* but not *other*.\"\"\"\n",
+     "def f(name, count):\n    \"\"\"Use `name` and `count` but not *other*.\"\"\"\n"},
+    {"bold withheld", SOURCE_PATH, false, "def f(name):\n    '''Use **name**.'''\n",
+     "def f(name):\n    '''Use **name**.'''\n"},
+    // TOL-003
+    {"duplicate of module import deleted", SOURCE_PATH, false,
+     "import os\n\ndef f():\n    import os\n    return os.sep\n",
+     "import os\n\ndef f():\n    return os.sep\n"},
+    {"duplicate in another layout deleted, CRLF kept", SOURCE_PATH, false,
+     "from a import (b,\r\n    c)\r\n\r\ndef f():\r\n    from a import b, c  \r\n    return b\r\n",
+     "from a import (b,\r\n    c)\r\n\r\ndef f():\r\n    return b\r\n"},
+    {"other alias withheld", SOURCE_PATH, false,
+     "import os\n\ndef f():\n    import os as o\n    return o.sep\n",
+     "import os\n\ndef f():\n    import os as o\n    return o.sep\n"},
+    {"only statement withheld", SOURCE_PATH, false, "import os\n\ndef f():\n    import os\n",
+     "import os\n\ndef f():\n    import os\n"},
+    {"class body withheld", SOURCE_PATH, false,
+     "import os\n\nclass A:\n    import os\n    x = 1\n",
+     "import os\n\nclass A:\n    import os\n    x = 1\n"},
+    {"module import after it withheld", SOURCE_PATH, false,
+     "def f():\n    import os\n    return os\n\nimport os\n",
+     "def f():\n    import os\n    return os\n\nimport os\n"},
+    // TOL-007
+    {"placeholder quoted, literal to single quotes", SOURCE_PATH, true,
+     "logger.info(\"opening %s\", p)\n", "logger.info('opening \"%s\"', p)\n"},
+    // Escaped quotes would be the fix, but the rule does not count \"%s\"
+    // as quoted, so the check withholds it.
+    {"apostrophe in a double-quoted literal withheld", SOURCE_PATH, true,
+     "logger.info(\"can't open %r or %s, 100%%s\", p, q)\n",
+     "logger.info(\"can't open %r or %s, 100%%s\", p, q)\n"},
+    {"percent escapes left alone", SOURCE_PATH, true, "logger.info('100%%s at %s', p)\n",
+     "logger.info('100%%s at \"%s\"', p)\n"},
+    {"single-quoted literal", SOURCE_PATH, true, "logging.warning('at %s', p)\n",
+     "logging.warning('at \"%s\"', p)\n"},
+    {"logging needs --unsafe", SOURCE_PATH, false, "logger.info(\"opening %s\", p)\n",
+     "logger.info(\"opening %s\", p)\n"},
+    {"f-string withheld", SOURCE_PATH, true, "logger.info(f\"opening %s {p}\")\n",
+     "logger.info(f\"opening %s {p}\")\n"},
+    // TOL-009
+    {"empty string return and annotation", SOURCE_PATH, true,
+     "def find(k) -> str:\n    if k:\n        return k\n    return \"\"\n",
+     "def find(k) -> str | None:\n    if k:\n        return k\n    return None\n"},
+    {"two returns, one annotation edit", SOURCE_PATH, true,
+     "def find(k) -> str:\n    if k:\n        return ''\n    return ''\n",
+     "def find(k) -> str | None:\n    if k:\n        return None\n    return None\n"},
+    {"string annotation withheld", SOURCE_PATH, true,
+     "def find(k) -> 'str':\n    return ''\n", "def find(k) -> 'str':\n    return ''\n"},
+    // TOL-010
+    {"assert becomes raise", SOURCE_PATH, true,
+     "def f(x):\n    assert x > 0, 'positive'\n    return x\n",
+     "def f(x):\n    if not x > 0:\n        raise AssertionError('positive')\n    return x\n"},
+    {"or condition parenthesised, tabs", SOURCE_PATH, true,
+     "def f(a, b):\n\tassert a or b\n\treturn a\n",
+     "def f(a, b):\n\tif not (a or b):\n\t\traise AssertionError\n\treturn a\n"},
+    {"assert after a semicolon withheld", SOURCE_PATH, true, "def f(x):\n    y = 1; assert x\n",
+     "def f(x):\n    y = 1; assert x\n"},
+    // TOL-011
+    {"identity with None becomes truthiness", SOURCE_PATH, true,
+     "def f(x: int | None, y):\n    if x is not None and y:\n        return 1\n"
+     "    elif y is None:\n        return 2\n",
+     "def f(x: int | None, y):\n    if x and y:\n        return 1\n"
+     "    elif not y:\n        return 2\n"},
+    {"None test only in the body withheld", SOURCE_PATH, true,
+     "def f(x: int | None):\n    if x:\n        y = x is None\n",
+     "def f(x: int | None):\n    if x:\n        y = x is None\n"},
+};
+
+TEST(FixCases, BeforeAndAfter) {
+  for (const FixCase& c : CASES) {
+    SCOPED_TRACE(c.name);
+    const FixRun run{c.path, c.unsafe};
+    const FileFixes fixed = fix_snippet(c.before, run);
+    EXPECT_EQ(fixed.text, c.after);
+    EXPECT_EQ(fixed.applied.empty(), c.before == c.after);
+    EXPECT_EQ(fix_snippet(fixed.text, run).text, fixed.text) << "a second run changed it";
+  }
+}
+
+TEST(FixCases, RemainingFindingsAreThoseOfTheFixedText) {
+  const FileFixes fixed =
+      fix_snippet("def test_a():\n    assert r == 3\n    assert f(a,\nb) == 1\n", {TEST_PATH});
+  ASSERT_EQ(fixed.applied.size(), 1u);
+  ASSERT_EQ(fixed.remaining.size(), 1u);
+  EXPECT_EQ(fixed.remaining[0].line, 3u);
+  EXPECT_EQ(fixed.remaining[0].code(), "TOL-006");
+}
+
+}  // namespace
+}  // namespace tolvar::testing

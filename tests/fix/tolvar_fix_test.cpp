@@ -1,0 +1,118 @@
+// tolvar-fix end to end: the real binary on a small tree, comparing exact
+// standard output, standard error, exit status and the files it leaves.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/run_binary.h"
+
+namespace tolvar::testing {
+namespace {
+
+const std::string NESTED = "import os\n\ndef f():\n    import os\n    return os.sep\n";
+const std::string NESTED_FIXED = "import os\n\ndef f():\n    return os.sep\n";
+const std::string TESTS =
+    "def test_a():\r\n    assert r == 3\r\n    assert f(a,\r\nb) == 1\r\n";
+const std::string TESTS_FIXED =
+    "def test_a():\r\n    assert 3 == r\r\n    assert f(a,\r\nb) == 1\r\n";
+const std::string REMAINING =
+    "tests/test_b.py:3:5: TOL-006 - pytest equality has the actual value on the left "
+    "[warning]\n  recommendation: Put the expected value on the left side of a pytest "
+    "equality assertion.\n";
+
+RunResult run_fix(const TempDir& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.cwd = dir.path();
+  return run_program(TOLVAR_FIX_BINARY, args, options);
+}
+
+struct Tree {
+  TempDir dir;
+  Tree() {
+    dir.write("a.py", NESTED);
+    dir.write("tests/test_b.py", TESTS);
+    chmod((dir.path() + "/a.py").c_str(), 0751);
+  }
+  std::string file(const std::string& relative) const {
+    return read_file(dir.path() + "/" + relative);
+  }
+};
+
+TEST(TolvarFix, FixesInPlaceAndReportsWhatRemains) {
+  const Tree tree;
+  const RunResult result = run_fix(tree.dir, {"a.py", "tests"});
+  EXPECT_EQ(result.err,
+            "a.py: fixed TOL-003 x1\ntests/test_b.py: fixed TOL-006 x1\n"
+            "fixed 2 findings in 2 files; 1 remain, 0 of them fixable with --unsafe\n");
+  EXPECT_EQ(result.out, REMAINING);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(tree.file("a.py"), NESTED_FIXED);
+  EXPECT_EQ(tree.file("tests/test_b.py"), TESTS_FIXED);
+  struct stat status {};
+  ASSERT_EQ(stat((tree.dir.path() + "/a.py").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0751u);
+
+  const RunResult again = run_fix(tree.dir, {"a.py", "tests"});
+  EXPECT_EQ(again.err, "fixed 0 findings in 0 files; 1 remain, 0 of them fixable with --unsafe\n");
+  EXPECT_EQ(again.out, REMAINING);
+}
+
+TEST(TolvarFix, DiffWritesNothingAndPatchApplies) {
+  const Tree tree;
+  const RunResult result = run_fix(tree.dir, {"a.py", "tests"});
+  const Tree untouched;
+  const RunResult diff = run_fix(untouched.dir, {"--diff", "a.py", "tests"});
+  EXPECT_EQ(diff.out,
+            "--- a/a.py\n+++ b/a.py\n@@ -1,5 +1,4 @@\n import os\n \n def f():\n"
+            "-    import os\n     return os.sep\n"
+            "--- a/tests/test_b.py\n+++ b/tests/test_b.py\n@@ -1,4 +1,4 @@\n def test_a():\r\n"
+            "-    assert r == 3\r\n+    assert 3 == r\r\n     assert f(a,\r\n b) == 1\r\n");
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_EQ(untouched.file("a.py"), NESTED);
+  untouched.dir.write("fix.diff", diff.out);
+  RunOptions options;
+  options.cwd = untouched.dir.path();
+  options.stdin_path = untouched.dir.path() + "/fix.diff";
+  EXPECT_EQ(run_program("patch", {"-s", "-p1"}, options).status, 0);
+  EXPECT_EQ(untouched.file("a.py"), tree.file("a.py"));
+  EXPECT_EQ(untouched.file("tests/test_b.py"), tree.file("tests/test_b.py"));
+
+  const RunResult clean = run_fix(tree.dir, {"--diff", "a.py", "tests"});
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(clean.status, 0);
+}
+
+TEST(TolvarFix, SelectAndConfigurationLimitTheFixes) {
+  const Tree selected;
+  // The nested import stays, and it is an error.
+  EXPECT_EQ(run_fix(selected.dir, {"--select", "TOL-006,TOL-005", "a.py", "tests"}).status, 2);
+  EXPECT_EQ(selected.file("a.py"), NESTED);
+  EXPECT_EQ(selected.file("tests/test_b.py"), TESTS_FIXED);
+
+  const Tree switched_off;
+  switched_off.dir.write(".tolvar.toml", "[rules]\n\"TOL-003\" = false\n");
+  const RunResult result = run_fix(switched_off.dir, {"a.py", "tests"});
+  EXPECT_EQ(switched_off.file("a.py"), NESTED);
+  EXPECT_EQ(switched_off.file("tests/test_b.py"), TESTS_FIXED);
+  EXPECT_EQ(result.status, 0);
+
+  // --strict switches it on again, and warnings fail.
+  const RunResult strict = run_fix(switched_off.dir, {"--strict", "a.py", "tests"});
+  EXPECT_EQ(switched_off.file("a.py"), NESTED_FIXED);
+  EXPECT_EQ(strict.status, 1);
+}
+
+TEST(TolvarFix, UsageErrorsAreStatusTwo) {
+  const Tree tree;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"--select", "TOL-99"},
+                                             {"--unsafe=1"}, {"--config"}}) {
+    const RunResult result = run_fix(tree.dir, args);
+    EXPECT_EQ(result.status, 2) << args[0];
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_NE(result.err, "") << args[0];
+  }
+  EXPECT_EQ(tree.file("a.py"), NESTED);
+}
+
+}  // namespace
+}  // namespace tolvar::testing
