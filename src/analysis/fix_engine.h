@@ -7,6 +7,7 @@
 // fails is tried fix by fix; rounds repeat until nothing changes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@
 namespace tolvar {
 
 struct FixOptions {
-  bool unsafe = false;           // unsafe fixes too
+  bool unsafe = false;                   // unsafe fixes too
   EnabledRules selected = every_rule();  // the rules whose findings get fixes
 };
 
@@ -47,8 +48,15 @@ struct FileFixes {
 FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
                    const FixContext& context, std::optional<SyntaxTree> tree = std::nullopt);
 
-// Every fix offered for the file's findings, each checked alone against the
-// text (the editor's code actions; apply one, then ask again).
-std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context);
+// Lines of a file, from 1, both included.
+struct LineSpan {
+  std::uint32_t first = 1;
+  std::uint32_t last = UINT32_MAX;
+};
+
+// Every fix offered for the file's findings on the lines, each checked alone
+// against the text (the editor's code actions; apply one, then ask again).
+std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context,
+                               LineSpan lines = {});
 
 }  // namespace tolvar

@@ -50,6 +50,9 @@ class Project {
   // The Qt model classes that decide the open decisions of these analyses.
   const NameSet& model_classes_for(std::span<const FileAnalysis> analyses);
   void finish(FileAnalysis& analysis, const SourceFile& file, const NameSet& qt_model_classes);
+  // The Qt model classes with the import roots searched: every decision
+  // comes out as with model_classes_for (the fix engine's checks use them).
+  const NameSet& closed_model_classes() { return closure(with_roots_closure_, true).members; }
 
   // The language server's one step: a document's tree analysed whole, its
   // records standing in for the file's.

@@ -1,9 +1,11 @@
 #include "lsp/code_actions.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "lsp/diagnostics.h"
+#include "lsp/fix_actions.h"
 #include "rules/suppression.h"
 #include "source/node_kinds.h"
 #include "source/text.h"
@@ -213,18 +215,31 @@ json quick_fix(const Place& place, std::string_view title, const json& diagnosti
               {"edit", {{"changes", {{place.document.uri, json::array({edit})}}}}}};
 }
 
-}  // namespace
+// The engine's checked fix of the finding, when it offers one.
+const Fix* fix_of(const std::vector<Fix>& fixes, const Diagnostic& finding) {
+  const auto found = std::find_if(fixes.begin(), fixes.end(), [&](const Fix& fix) {
+    return fix.rule == finding.rule && fix.line == finding.line && fix.column == finding.column;
+  });
+  return found == fixes.end() ? nullptr : &*found;
+}
 
-json code_actions(const Document& document, const std::vector<Diagnostic>& findings,
-                  const Range& range, PositionEncoding encoding, std::string_view docs_base) {
-  json actions = json::array();
-  if (!document.tree) return actions;
-  TextLines lines(document.file.text, encoding);
-  const RuleTexts rules(docs_base);
-  for (const Diagnostic& finding : findings) {
+void append_quick_fixes(json& actions, const CodeActionRequest& request, TextLines& lines) {
+  const Document& document = request.document;
+  const RuleTexts rules(request.docs_base);
+  std::vector<Fix> fixes;
+  if (request.fixes != nullptr) {
+    fixes = offered_fixes(document.file, *request.fixes,
+                          {request.range.start.line + 1, request.range.end.line + 1});
+  }
+  const EditedText text{document, lines.protocol_lines(), request.encoding};
+  for (const Diagnostic& finding : request.findings) {
     const Range place = lines.range_of(finding);
-    if (place.start.line < range.start.line || place.start.line > range.end.line) continue;
+    if (place.start.line < request.range.start.line || place.start.line > request.range.end.line)
+      continue;
     const json diagnostic = diagnostic_json(finding, place, rules);
+    if (const Fix* fix = fix_of(fixes, finding)) {
+      actions.push_back(fix_action(text, *fix, diagnostic));
+    }
     const Place at{document, lines, finding};
     if (const auto insertion = ignore_insertion(at)) {
       actions.push_back(quick_fix(at, "Ignore " + std::string(finding.code()) + " on this line",
@@ -236,6 +251,26 @@ json code_actions(const Document& document, const std::vector<Diagnostic>& findi
           quick_fix(at, "Add a NOTE comment above the nested import", diagnostic, *insertion));
     }
   }
+}
+
+// Every safe fix of the document, as tolvar-fix makes them.
+void append_fix_all(json& actions, const CodeActionRequest& request, const TextLines& lines) {
+  if (request.fixes == nullptr || request.findings.empty()) return;
+  FixContext safe = *request.fixes;
+  safe.options.unsafe = false;
+  const FileFixes fixed = fix_file(request.document.file, request.findings, safe);
+  const EditedText text{request.document, lines.protocol_lines(), request.encoding};
+  if (auto action = fix_all_action(text, fixed.text)) actions.push_back(std::move(*action));
+}
+
+}  // namespace
+
+json code_actions(const CodeActionRequest& request) {
+  json actions = json::array();
+  if (!request.document.tree) return actions;
+  TextLines lines(request.document.file.text, request.encoding);
+  if (request.quick_fixes) append_quick_fixes(actions, request, lines);
+  if (request.fix_all) append_fix_all(actions, request, lines);
   return actions;
 }
 

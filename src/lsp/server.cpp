@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "lsp/code_actions.h"
 #include "lsp/diagnostics.h"
+#include "lsp/fix_actions.h"
 #include "lsp/uri.h"
 #include "report/order.h"
 #include "source/file_io.h"
@@ -44,6 +45,30 @@ std::string normal_path(const std::string& path) {
   std::string normal = std::filesystem::path(path).lexically_normal().native();
   while (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
   return normal;
+}
+
+// The kinds of code action that the request's context.only asks for: all
+// quick fixes without it; the fix of all only when asked for by name (or by
+// a kind above it, such as "source"), since it runs every fix.
+struct ActionKinds {
+  bool quick_fixes = true;
+  bool fix_all = false;
+};
+ActionKinds action_kinds(const json& params) {
+  const json* context = member(params, "context");
+  const json* only = context ? member(*context, "only") : nullptr;
+  if (only == nullptr || !only->is_array()) return {};
+  ActionKinds kinds{false, false};
+  for (const json& kind : *only) {
+    if (!kind.is_string()) continue;
+    const std::string& name = kind.get_ref<const std::string&>();
+    const auto covers = [&](std::string_view full) {
+      return full == name || (full.starts_with(name) && full[name.size()] == '.');
+    };
+    kinds.quick_fixes = kinds.quick_fixes || covers("quickfix");
+    kinds.fix_all = kinds.fix_all || covers(FIX_ALL_KIND);
+  }
+  return kinds;
 }
 
 bool same_findings(const std::vector<Diagnostic>& left, const std::vector<Diagnostic>& right) {
@@ -164,16 +189,15 @@ void Server::handle_request(const json& id, std::string_view method, const json&
   } else if (method == "textDocument/codeAction") {
     json actions = code_action(params, out);
     send(out, actions.is_null()
-                      ? error_response(id, ErrorCode::InvalidParams, "no document uri and range")
-                      : response(id, std::move(actions)));
+                  ? error_response(id, ErrorCode::InvalidParams, "no document uri and range")
+                  : response(id, std::move(actions)));
   } else {
-    send(out, 
-        error_response(id, ErrorCode::MethodNotFound, "unknown method " + std::string(method)));
+    send(out,
+         error_response(id, ErrorCode::MethodNotFound, "unknown method " + std::string(method)));
   }
 }
 
-void Server::handle_notification(std::string_view method, json& params,
-                                 Outbox& out) {
+void Server::handle_notification(std::string_view method, json& params, Outbox& out) {
   if (method == "exit") {
     exit_status_ = phase_ == Phase::ShutDown ? 0 : 1;
     return;
@@ -216,7 +240,7 @@ json Server::initialize(const json& params) {
       {"capabilities",
        {{"positionEncoding", encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
         {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", true}}},
-        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+        {"codeActionProvider", {{"codeActionKinds", {"quickfix", FIX_ALL_KIND}}}}}},
       {"serverInfo", {{"name", "tolvar"}, {"version", VERSION}}},
   };
 }
@@ -243,7 +267,8 @@ void Server::did_open(json& params, Outbox& out) {
   open.document.uri = *uri;
   open.document.version = integer_member(*item, "version").value_or(0);
   // The text is moved out of the message: a large document is not copied.
-  open.document.file = SourceFile{report_path(*uri), std::move(params["textDocument"]["text"].get_ref<std::string&>())};
+  open.document.file = SourceFile{
+      report_path(*uri), std::move(params["textDocument"]["text"].get_ref<std::string&>())};
   open.skipped = workspace_->is_skipped(open.document.file.path);
   documents_.insert_or_assign(std::string(*uri), std::move(open));
 }
@@ -254,7 +279,7 @@ void Server::did_change(const json& params, Outbox& out) {
   const auto found = uri ? documents_.find(*uri) : documents_.end();
   if (found == documents_.end() || changes == nullptr || !changes->is_array()) {
     send(out, log_message(LogType::Error, "didChange for a document that is not open: " +
-                                                  std::string(uri.value_or("(no uri)"))));
+                                              std::string(uri.value_or("(no uri)"))));
     return;
   }
   OpenDocument& open = found->second;
@@ -288,7 +313,7 @@ void Server::did_close(const json& params, Outbox& out) {
   if (found == documents_.end()) return;
   const std::string path = found->second.document.file.path;
   send(out, notification("textDocument/publishDiagnostics",
-                             json{{"uri", found->first}, {"diagnostics", json::array()}}));
+                         json{{"uri", found->first}, {"diagnostics", json::array()}}));
   documents_.erase(found);
   if (workspace_->reread_records(path)) recheck_documents(false);
 }
@@ -322,12 +347,19 @@ json Server::code_action(const json& params, Outbox& out) {
   OpenDocument& open = found->second;
   if (open.pending != Pending::None) analyse(open, out);
   if (open.skipped) return json::array();
-  return code_actions(open.document, open.findings, *lines, encoding_, docs_url_);
+  const ActionKinds kinds = action_kinds(params);
+  Project& project = workspace_->project();
+  const AnalysisSettings settings = project.analysis_settings();
+  static const NameSet none;
+  const FixContext fixes{settings, open.uses_workspace ? project.closed_model_classes() : none,
+                         FixOptions{.unsafe = true}};
+  return code_actions({open.document, open.findings, *lines, encoding_, docs_url_, &fixes,
+                       kinds.quick_fixes, kinds.fix_all});
 }
 
 void Server::drop_document(std::string uri, std::string_view why, Outbox& out) {
   send(out, log_message(LogType::Error, "tolvar-lsp: " + std::string(why) + " (" + uri +
-                                                "); the document is closed, reopen it"));
+                                            "); the document is closed, reopen it"));
   json params{{"textDocument", {{"uri", uri}}}};
   did_close(params, out);
 }
@@ -373,7 +405,8 @@ void Server::analyse(OpenDocument& open, Outbox& out) {
         open.pending == Pending::Publish || !same_findings(open.findings, findings);
     open.findings = std::move(findings);
     open.pending = Pending::None;
-    if (publish) out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
+    if (publish)
+      out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
   } catch (const std::bad_alloc&) {
     out_of_memory(open, out);
   }

@@ -43,6 +43,12 @@ std::string applied(std::string text, json edits) {
   return text;
 }
 
+// The fix engine's repairs, beside the suppressions and NOTE lines.
+bool is_engine_fix(const json& action) {
+  const std::string title = action["title"];
+  return !title.starts_with("Ignore ") && title.find("NOTE") == std::string::npos;
+}
+
 TEST(LanguageServerQuickFix, EachFixSilencesItsFindingOnly) {
   TempDir dir;
   fs::copy(std::string(TOLVAR_FIXTURES) + "/golden", dir.path(), fs::copy_options::recursive);
@@ -50,6 +56,7 @@ TEST(LanguageServerQuickFix, EachFixSilencesItsFindingOnly) {
   client.initialize(file_uri(dir.path()));
   int id = 10;
   int fixes = 0;
+  int repairs = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (entry.path().extension() != ".py") continue;
     const std::string file = entry.path().string();
@@ -73,6 +80,16 @@ TEST(LanguageServerQuickFix, EachFixSilencesItsFindingOnly) {
         ASSERT_EQ(action["kind"], "quickfix");
         dir.write(path.substr(2), applied(text, action["edit"]["changes"][uri]));
         const std::string code = diagnostic["code"];
+        if (is_engine_fix(action)) {
+          // A repair: the finding goes and no finding comes.
+          const auto after = codes_in(dir.path(), path);
+          EXPECT_LT(after.contains(code) ? after.at(code) : 0, before.at(code));
+          for (const auto& [other, count] : after) {
+            EXPECT_LE(count, before.contains(other) ? before.at(other) : 0) << other;
+          }
+          ++repairs;
+          continue;
+        }
         // An ignore comment silences the code's findings on its line; a NOTE
         // comment the findings of the whole import group.
         const json& all = published->at("params").at("diagnostics");
@@ -94,6 +111,47 @@ TEST(LanguageServerQuickFix, EachFixSilencesItsFindingOnly) {
     dir.write(path.substr(2), text);
   }
   EXPECT_GT(fixes, 20);
+  EXPECT_GT(repairs, 5);
+}
+
+// source.fixAll on each golden file gives the text that tolvar-fix writes.
+TEST(LanguageServerQuickFix, FixAllEqualsTolvarFix) {
+  TempDir dir;
+  fs::copy(std::string(TOLVAR_FIXTURES) + "/golden", dir.path(), fs::copy_options::recursive);
+  TempDir fixed;
+  fs::copy(std::string(TOLVAR_FIXTURES) + "/golden", fixed.path(), fs::copy_options::recursive);
+  RunOptions options;
+  options.cwd = fixed.path();
+  run_program(TOLVAR_FIX_BINARY, {"."}, options);
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  int id = 10;
+  int changed = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.path().extension() != ".py") continue;
+    const std::string file = entry.path().string();
+    const std::string relative = file.substr(dir.path().size() + 1);
+    const std::string uri = file_uri(file);
+    const std::string text = read_file(file);
+    client.open(uri, text);
+    ASSERT_TRUE(client.diagnostics_for(uri));
+    const json start{{"line", 0}, {"character", 0}};
+    const json context{{"diagnostics", json::array()}, {"only", json::array({"source.fixAll"})}};
+    client.request(++id, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", uri}}},
+                    {"range", {{"start", start}, {"end", start}}},
+                    {"context", context}});
+    const auto answer = client.answer(id);
+    ASSERT_TRUE(answer);
+    std::string result = text;
+    for (const json& action : answer->at("result")) {
+      ASSERT_EQ(action["kind"], "source.fixAll.tolvar") << relative;
+      result = applied(text, action["edit"]["changes"][uri]);
+    }
+    EXPECT_EQ(result, read_file(fixed.path() + "/" + relative)) << relative;
+    changed += result != text;
+  }
+  EXPECT_GT(changed, 0);
 }
 
 }  // namespace

@@ -131,7 +131,10 @@ const ActionCase CASES[] = {
      "def f():\r\n    import os\r\n    return os\r\n",
      UTF16,
      {"TOL-003 1:13 +  # tolvar: ignore[TOL-003]", "TOL-003 1:0 +    " + NOTE + "\\r\\n"}},
-    {"no NOTE before a carriage return alone", "def f():\r    import os\r    return os\r", UTF16, {}},
+    {"no NOTE before a carriage return alone",
+     "def f():\r    import os\r    return os\r",
+     UTF16,
+     {}},
     {"no NOTE after `if x:` on the import's line",
      "def f(x):\n    if x: import os\n",
      UTF16,
@@ -174,7 +177,7 @@ TEST(CodeActions, EditsForFindings) {
     const auto findings = analyse(c.source);
     ASSERT_FALSE(findings.empty());
     const json actions =
-        code_actions(document, findings, Range{{0, 0}, {1000, 0}}, c.encoding, "file:///r.md");
+        code_actions({document, findings, Range{{0, 0}, {1000, 0}}, c.encoding, "file:///r.md"});
     const std::vector<Edit> edits = edits_of(actions, c.source, c.encoding);
     std::vector<std::string> summaries;
     for (const Edit& edit : edits) summaries.push_back(edit.summary);
@@ -219,7 +222,7 @@ TEST(CodeActions, OnlyFindingsOnTheAskedLines) {
   const std::string source = "def f(x):\n    assert x\n    assert x\n    assert x\n";
   const Document document = parsed_document(source);
   const json actions =
-      code_actions(document, analyse(source), Range{{2, 3}, {2, 3}}, UTF16, "file:///r.md");
+      code_actions({document, analyse(source), Range{{2, 3}, {2, 3}}, UTF16, "file:///r.md"});
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_EQ(actions[0]["diagnostics"][0]["range"]["start"]["line"], 2);
 }
