@@ -1,7 +1,7 @@
 -- Neovim's built-in LSP client (the 0.7 API) driving tolvar-lsp, as an editor
 -- user would: it opens every Python file under TOLVAR_ROOT, waits for the
 -- server's diagnostics, writes what Neovim shows to TOLVAR_OUT/opened.lines,
--- applies the quick fixes of FIXES, saves, and writes the diagnostics shown
+-- applies the quick fixes of FIXES (suppressions and repairs), saves, and writes the diagnostics shown
 -- then to TOLVAR_OUT/fixed.lines. run-test compares both with tolvar --json.
 --
 -- run-test starts it in nvim --headless --clean -u NONE, with TOLVAR_LSP (the
@@ -18,6 +18,8 @@ local FIXES = {
   { path = './pkg/imports.py', code = 'TOL-003', text = '# NOTE:' },
   -- Its line holds characters outside the BMP before the finding.
   { path = './pkg/non_ascii.py', code = 'TOL-010', text = 'tolvar: ignore[TOL-010]' },
+  -- A repair of the fix engine: *path* becomes `path` in the docstring.
+  { path = './pkg/docs.py', code = 'TOL-004', text = '`path`' },
 }
 
 local root, out, server, docs_url -- from the environment, read by main
