@@ -23,6 +23,7 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::EmptyStringReturn, fix_empty_string_return},
     {Rule::AssertInProduction, fix_assert_in_production},
     {Rule::NonePolymorphism, fix_none_polymorphism},
+    {Rule::QtModelParent, fix_qt_model_parent},
 };
 
 }  // namespace tolvar

@@ -15,5 +15,6 @@ std::optional<Fix> fix_logging_dynamic_quote(const FixSite& site);
 std::optional<Fix> fix_empty_string_return(const FixSite& site);
 std::optional<Fix> fix_assert_in_production(const FixSite& site);
 std::optional<Fix> fix_none_polymorphism(const FixSite& site);
+std::optional<Fix> fix_qt_model_parent(const FixSite& site);
 
 }  // namespace tolvar

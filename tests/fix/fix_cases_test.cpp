@@ -114,6 +114,21 @@ const FixCase CASES[] = {
     {"None test only in the body withheld", SOURCE_PATH, true,
      "def f(x: int | None):\n    if x:\n        y = x is None\n",
      "def f(x: int | None):\n    if x:\n        y = x is None\n"},
+    // TOL-014
+    {"model subclass takes and passes a parent", SOURCE_PATH, true,
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, rows):\n        super().__init__()\n        self.rows = rows\n",
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, rows, parent=None):\n        super().__init__(parent)\n"
+     "        self.rows = rows\n"},
+    {"model subclass with **kwargs withheld", SOURCE_PATH, true,
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, **kw):\n        super().__init__()\n",
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, **kw):\n        super().__init__()\n"},
+    {"model constructor call withheld", SOURCE_PATH, true,
+     "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n",
+     "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n"},
 };
 
 TEST(FixCases, BeforeAndAfter) {
