@@ -16,6 +16,7 @@ struct FixEntry {
 
 inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::NestedImport, fix_duplicated_nested_import},
+    {Rule::NestedImport, fix_nested_import_move},
     {Rule::DocstringConvention, fix_docstring_convention},
     {Rule::RedundantTypeHint, fix_redundant_type_hint},
     {Rule::PytestExpectedLeft, fix_pytest_expected_left},

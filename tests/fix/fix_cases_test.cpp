@@ -114,6 +114,29 @@ const FixCase CASES[] = {
     {"None test only in the body withheld", SOURCE_PATH, true,
      "def f(x: int | None):\n    if x:\n        y = x is None\n",
      "def f(x: int | None):\n    if x:\n        y = x is None\n"},
+    // TOL-003 moves
+    {"nested imports move to the top block", SOURCE_PATH, true,
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\n\r\nX = 1\r\n\r\ndef f():\r\n    import json\r\n"
+     "    from a import b as c\r\n    return json, c\r\n",
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\nimport json\r\nfrom a import b as c\r\n\r\nX = 1\r\n"
+     "\r\ndef f():\r\n    return json, c\r\n"},
+    {"move needs --unsafe", SOURCE_PATH, false,
+     "import os\n\ndef f():\n    import json\n    return json\n",
+     "import os\n\ndef f():\n    import json\n    return json\n"},
+    {"name bound at module level withheld", SOURCE_PATH, true,
+     "import os\n\njson = None\n\ndef f():\n    import json\n    return json\n",
+     "import os\n\njson = None\n\ndef f():\n    import json\n    return json\n"},
+    {"import in try withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    try:\n        import json\n    except ImportError:\n"
+     "        json = None\n    return json\n",
+     "import os\n\ndef f():\n    try:\n        import json\n    except ImportError:\n"
+     "        json = None\n    return json\n"},
+    {"type checking import withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    if TYPE_CHECKING:\n        import json\n    return 1\n",
+     "import os\n\ndef f():\n    if TYPE_CHECKING:\n        import json\n    return 1\n"},
+    {"name rebound in the function withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n",
+     "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n"},
     // TOL-014
     {"model subclass takes and passes a parent", SOURCE_PATH, true,
      "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
