@@ -61,8 +61,8 @@ const NameSet not_closed_yet;
 
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records) {
-  return analyse_once(file, {settings, records, not_closed_yet, ModelDecisions::Defer,
-                             Reach::Needed});
+  return analyse_once(file,
+                      {settings, records, not_closed_yet, ModelDecisions::Defer, Reach::Needed});
 }
 
 FileAnalysis analyse_tree_first(const SourceFile& file, TSNode root,
@@ -81,8 +81,8 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisS
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
                                      const ProjectFacts& project, Reach reach) {
   ProjectRecords unused;
-  return analyse_once(file,
-                      {settings, unused, project.qt_model_classes, ModelDecisions::DecideNow, reach})
+  return analyse_once(
+             file, {settings, unused, project.qt_model_classes, ModelDecisions::DecideNow, reach})
       .findings;
 }
 

@@ -116,18 +116,17 @@ std::vector<Edit> edits_of(std::span<const Fix> fixes) {
 std::optional<Snapshot> checked(const Snapshot& before, std::span<const Fix> fixes,
                                 const FixContext& context) {
   const std::vector<Edit> edits = edits_of(fixes);
-  Snapshot after = analysed_snapshot(
-      SourceFile{before.file.path, apply_edits(before.file.text, edits)},
-      {context.settings, context.qt_model_classes});
+  Snapshot after =
+      analysed_snapshot(SourceFile{before.file.path, apply_edits(before.file.text, edits)},
+                        {context.settings, context.qt_model_classes});
   if (!keeps_promise(before, after, edits, fixes)) return std::nullopt;
   return after;
 }
 
 // Failures move with the text; one whose finding was edited is forgotten.
 void move_failures(std::vector<Failure>& failures, const std::vector<Edit>& edits) {
-  std::erase_if(failures, [&](const Failure& failure) {
-    return replaced_by_edits(failure.at, edits);
-  });
+  std::erase_if(failures,
+                [&](const Failure& failure) { return replaced_by_edits(failure.at, edits); });
   for (Failure& failure : failures) {
     std::int64_t shift = 0;
     for (const Edit& edit : edits) {

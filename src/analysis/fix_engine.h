@@ -21,7 +21,7 @@
 namespace tolvar {
 
 struct FixOptions {
-  bool unsafe = false;           // unsafe fixes too
+  bool unsafe = false;                   // unsafe fixes too
   EnabledRules selected = every_rule();  // the rules whose findings get fixes
 };
 

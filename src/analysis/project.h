@@ -29,7 +29,7 @@ struct ProjectSettings {
 // One document analysed against the project, its findings in tolvar's order.
 struct DocumentAnalysis {
   std::vector<Diagnostic> findings;
-  bool used_project = false;    // Qt model decisions asked for the project's classes
+  bool used_project = false;     // Qt model decisions asked for the project's classes
   bool records_changed = false;  // the document's records differ from what the project held
 };
 

@@ -42,8 +42,8 @@ std::optional<TSNode> movable_from(TSNode import, std::string_view source) {
     const std::string_view type = ts_node_type(up);
     if (type == "function_definition") return up;
     if (type == "try_statement" || type == "class_definition" || type == "lambda") break;
-    if (type == "if_statement" && node_text(up, source).find("TYPE_CHECKING") !=
-                                      std::string_view::npos) {
+    if (type == "if_statement" &&
+        node_text(up, source).find("TYPE_CHECKING") != std::string_view::npos) {
       break;
     }
   }
@@ -100,8 +100,9 @@ std::optional<std::uint32_t> import_block_end(TSNode root, std::string_view sour
   bool done = false;
   for_each_named_child(root, [&](TSNode statement) {
     if (done || ts_node_type(statement) == std::string_view("comment")) return;
-    const bool docstring = !last && ts_node_type(statement) == std::string_view("expression_statement") &&
-                           ts_node_type(ts_node_named_child(statement, 0)) == std::string_view("string");
+    const bool docstring =
+        !last && ts_node_type(statement) == std::string_view("expression_statement") &&
+        ts_node_type(ts_node_named_child(statement, 0)) == std::string_view("string");
     if (is_import(statement)) {
       last = statement;
     } else if (!docstring || last) {
@@ -147,8 +148,10 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   if (!lines || !block_end || !name_is_free(*import, *function, site)) return std::nullopt;
   std::string moved(node_text(*import, site.source));
   moved.append(line_ending);
-  Fix fix{Rule::NestedImport, FixSafety::Unsafe,
-          "TOL-003: move the import to the module's imports (changes import time)", {}};
+  Fix fix{Rule::NestedImport,
+          FixSafety::Unsafe,
+          "TOL-003: move the import to the module's imports (changes import time)",
+          {}};
   fix.edits.push_back({*block_end, *block_end, std::move(moved)});
   fix.edits.push_back(*lines);
   return fix;
