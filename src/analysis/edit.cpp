@@ -45,9 +45,8 @@ std::uint32_t position_before_edits(std::uint32_t after, const std::vector<Edit>
 }
 
 bool replaced_by_edits(std::uint32_t before, const std::vector<Edit>& edits) {
-  return std::any_of(edits.begin(), edits.end(), [&](const Edit& edit) {
-    return before >= edit.start && before < edit.end;
-  });
+  return std::any_of(edits.begin(), edits.end(),
+                     [&](const Edit& edit) { return before >= edit.start && before < edit.end; });
 }
 
 }  // namespace tolvar

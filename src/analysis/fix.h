@@ -27,7 +27,7 @@ struct Fix {
   FixSafety safety = FixSafety::Safe;
   std::string title;
   std::vector<Edit> edits;  // sorted, not overlapping
-  std::uint32_t line = 0;    // the finding's position, from 1
+  std::uint32_t line = 0;   // the finding's position, from 1
   std::uint32_t column = 0;
 };
 

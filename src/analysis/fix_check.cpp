@@ -46,7 +46,8 @@ bool targets_gone(FindingCounts& counts, const Snapshot& before, const std::vect
         continue;
       }
       const std::uint32_t at = before.byte_of(finding);
-      const auto left = counts.find({finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at});
+      const auto left =
+          counts.find({finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at});
       if (left == counts.end() || left->second == 0) return false;
       --left->second;
     }

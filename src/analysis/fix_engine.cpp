@@ -55,31 +55,61 @@ bool failed_before(const std::vector<Failure>& failures, const Snapshot& snapsho
   });
 }
 
+// Whether two edits touch the same bytes. Insertions at one place do not:
+// they merge, in the order of their fixes (moved imports land together).
+bool overlap(const Edit& a, const Edit& b) {
+  const bool a_inserts = a.start == a.end;
+  const bool b_inserts = b.start == b.end;
+  if (a_inserts && b_inserts) return false;
+  if (a_inserts) return b.start < a.start && a.start < b.end;
+  if (b_inserts) return a.start < b.start && b.start < a.end;
+  return a.start < b.end && b.start < a.end;
+}
+
+bool overlaps_batch(const Fix& fix, const std::vector<Fix>& batch) {
+  return std::any_of(batch.begin(), batch.end(), [&](const Fix& taken) {
+    return std::any_of(fix.edits.begin(), fix.edits.end(), [&](const Edit& edit) {
+      return std::any_of(taken.edits.begin(), taken.edits.end(),
+                         [&](const Edit& other) { return overlap(edit, other); });
+    });
+  });
+}
+
 // The fixes on offer whose edits overlap none of an earlier one's, in order.
 std::vector<Fix> next_batch(const Snapshot& snapshot, const FixContext& context,
                             const std::vector<Failure>& failures) {
-  std::vector<Fix> offered;
+  std::vector<Fix> batch;
   for (const Diagnostic& finding : snapshot.findings) {
     if (failed_before(failures, snapshot, finding)) continue;
-    if (auto fix = fix_for(snapshot, finding, context, context.options.unsafe)) {
-      offered.push_back(std::move(*fix));
-    }
-  }
-  std::sort(offered.begin(), offered.end(), [](const Fix& a, const Fix& b) {
-    return a.edits.front().start < b.edits.front().start;
-  });
-  std::vector<Fix> batch;
-  for (Fix& fix : offered) {
-    if (!batch.empty() && fix.edits.front().start <= batch.back().edits.back().end) continue;
-    batch.push_back(std::move(fix));
+    auto fix = fix_for(snapshot, finding, context, context.options.unsafe);
+    if (fix && !overlaps_batch(*fix, batch)) batch.push_back(std::move(*fix));
   }
   return batch;
 }
 
+// The batch's edits sorted, insertions at one place merged in batch order;
+// the same text inserted twice at one place (two returns asking for one
+// annotation, one import moved from two functions) is inserted once.
 std::vector<Edit> edits_of(std::span<const Fix> fixes) {
   std::vector<Edit> edits;
   for (const Fix& fix : fixes) edits.insert(edits.end(), fix.edits.begin(), fix.edits.end());
-  return edits;  // sorted: the batch is in order and its fixes do not overlap
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+  });
+  std::vector<Edit> merged;
+  std::vector<std::string_view> pieces;  // the insertions merged into the last edit
+  for (const Edit& edit : edits) {
+    const bool joins = !merged.empty() && edit.start == edit.end &&
+                       merged.back().start == edit.start && merged.back().end == edit.end;
+    if (!joins) {
+      merged.push_back(edit);
+      pieces.assign(1, edit.text);
+    } else if (std::find(pieces.begin(), pieces.end(), edit.text) == pieces.end()) {
+      merged.back().text += edit.text;
+      pieces.push_back(edit.text);
+    }
+  }
+  return merged;
 }
 
 // The text after the fixes, analysed, when it keeps the promise.

@@ -16,6 +16,7 @@ struct FixEntry {
 
 inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::NestedImport, fix_duplicated_nested_import},
+    {Rule::NestedImport, fix_nested_import_move},
     {Rule::DocstringConvention, fix_docstring_convention},
     {Rule::RedundantTypeHint, fix_redundant_type_hint},
     {Rule::PytestExpectedLeft, fix_pytest_expected_left},
@@ -23,6 +24,7 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::EmptyStringReturn, fix_empty_string_return},
     {Rule::AssertInProduction, fix_assert_in_production},
     {Rule::NonePolymorphism, fix_none_polymorphism},
+    {Rule::QtModelParent, fix_qt_model_parent},
 };
 
 }  // namespace tolvar

@@ -44,7 +44,8 @@ std::optional<Edit> whole_lines_of(TSNode node, std::string_view source) {
   while (start > 0 && (source[start - 1] == ' ' || source[start - 1] == '\t')) --start;
   if (start > 0 && source[start - 1] != '\n') return std::nullopt;
   std::size_t end = ts_node_end_byte(node);
-  while (end < source.size() && (source[end] == ' ' || source[end] == '\t' || source[end] == '\r')) {
+  while (end < source.size() &&
+         (source[end] == ' ' || source[end] == '\t' || source[end] == '\r')) {
     ++end;
   }
   if (end < source.size() && source[end] != '\n') return std::nullopt;

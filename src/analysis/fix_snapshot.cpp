@@ -9,8 +9,8 @@ namespace {
 
 std::vector<std::uint32_t> line_starts_of(std::string_view text) {
   std::vector<std::uint32_t> starts{0};
-  for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(
-                                          at, '\n', text.data() + text.size() - at)));) {
+  for (const char* at = text.data();
+       (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));) {
     ++at;
     starts.push_back(static_cast<std::uint32_t>(at - text.data()));
   }
@@ -37,8 +37,8 @@ Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings) {
   Snapshot snapshot = snapshot_with_findings(std::move(file), {});
   if (!snapshot.tree) return snapshot;
   ProjectRecords scratch;  // the project's records stay those of the file as read
-  FileAnalysis analysis = analyse_tree_first(snapshot.file, root_node(*snapshot.tree),
-                                             settings.settings, scratch);
+  FileAnalysis analysis =
+      analyse_tree_first(snapshot.file, root_node(*snapshot.tree), settings.settings, scratch);
   finish_file(analysis, snapshot.file, settings.settings, settings.qt_model_classes);
   sort_diagnostics(analysis.findings);
   snapshot.findings = std::move(analysis.findings);

@@ -100,8 +100,9 @@ std::vector<LineOp> line_script(const Lines& before, const Lines& after) {
          before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
     ++suffix;
   }
-  const Middle mid{before.data() + prefix, static_cast<std::int64_t>(before.size() - prefix - suffix),
-                   after.data() + prefix, static_cast<std::int64_t>(after.size() - prefix - suffix)};
+  const Middle mid{
+      before.data() + prefix, static_cast<std::int64_t>(before.size() - prefix - suffix),
+      after.data() + prefix, static_cast<std::int64_t>(after.size() - prefix - suffix)};
   std::vector<LineOp> script(prefix, LineOp::Keep);
   const std::vector<LineOp> middle = middle_script(mid);
   script.insert(script.end(), middle.begin(), middle.end());

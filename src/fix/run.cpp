@@ -89,8 +89,8 @@ std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Pr
       waiting_index.push_back(i);
       continue;
     }
-    outcomes[i] = settle_file(analysed[i], std::move(analysis.findings), std::move(tree),
-                              {early, diff});
+    outcomes[i] =
+        settle_file(analysed[i], std::move(analysis.findings), std::move(tree), {early, diff});
   }
   const NameSet& qt_model_classes = project.model_classes_for(waiting);
   const FixContext late{settings, qt_model_classes, options};

@@ -1,7 +1,7 @@
 // The edit record: applying sorted edits and mapping positions back.
-#include <gtest/gtest.h>
-
 #include "analysis/edit.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvar {
 namespace {
@@ -14,7 +14,7 @@ TEST(Edits, ApplyAndMapBack) {
   EXPECT_EQ(position_before_edits(1, edits), 3u);
   EXPECT_EQ(position_before_edits(4, edits), INSIDE_EDIT);  // new
   EXPECT_EQ(position_before_edits(7, edits), INSIDE_EDIT);
-  EXPECT_EQ(position_before_edits(8, edits), 6u);   // d
+  EXPECT_EQ(position_before_edits(8, edits), 6u);    // d
   EXPECT_EQ(position_before_edits(10, edits), 10u);  // h, after the deleted "fg"
   EXPECT_EQ(position_before_edits(12, edits), 12u);
   EXPECT_TRUE(replaced_by_edits(8, edits));

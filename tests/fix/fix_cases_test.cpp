@@ -65,8 +65,7 @@ const FixCase CASES[] = {
      "import os\n\ndef f():\n    import os as o\n    return o.sep\n"},
     {"only statement withheld", SOURCE_PATH, false, "import os\n\ndef f():\n    import os\n",
      "import os\n\ndef f():\n    import os\n"},
-    {"class body withheld", SOURCE_PATH, false,
-     "import os\n\nclass A:\n    import os\n    x = 1\n",
+    {"class body withheld", SOURCE_PATH, false, "import os\n\nclass A:\n    import os\n    x = 1\n",
      "import os\n\nclass A:\n    import os\n    x = 1\n"},
     {"module import after it withheld", SOURCE_PATH, false,
      "def f():\n    import os\n    return os\n\nimport os\n",
@@ -94,8 +93,8 @@ const FixCase CASES[] = {
     {"two returns, one annotation edit", SOURCE_PATH, true,
      "def find(k) -> str:\n    if k:\n        return ''\n    return ''\n",
      "def find(k) -> str | None:\n    if k:\n        return None\n    return None\n"},
-    {"string annotation withheld", SOURCE_PATH, true,
-     "def find(k) -> 'str':\n    return ''\n", "def find(k) -> 'str':\n    return ''\n"},
+    {"string annotation withheld", SOURCE_PATH, true, "def find(k) -> 'str':\n    return ''\n",
+     "def find(k) -> 'str':\n    return ''\n"},
     // TOL-010
     {"assert becomes raise", SOURCE_PATH, true,
      "def f(x):\n    assert x > 0, 'positive'\n    return x\n",
@@ -114,6 +113,44 @@ const FixCase CASES[] = {
     {"None test only in the body withheld", SOURCE_PATH, true,
      "def f(x: int | None):\n    if x:\n        y = x is None\n",
      "def f(x: int | None):\n    if x:\n        y = x is None\n"},
+    // TOL-003 moves
+    {"nested imports move to the top block", SOURCE_PATH, true,
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\n\r\nX = 1\r\n\r\ndef f():\r\n    import json\r\n"
+     "    from a import b as c\r\n    return json, c\r\n",
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\nimport json\r\nfrom a import b as c\r\n\r\nX = 1\r\n"
+     "\r\ndef f():\r\n    return json, c\r\n"},
+    {"move needs --unsafe", SOURCE_PATH, false,
+     "import os\n\ndef f():\n    import json\n    return json\n",
+     "import os\n\ndef f():\n    import json\n    return json\n"},
+    {"name bound at module level withheld", SOURCE_PATH, true,
+     "import os\n\njson = None\n\ndef f():\n    import json\n    return json\n",
+     "import os\n\njson = None\n\ndef f():\n    import json\n    return json\n"},
+    {"import in try withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    try:\n        import json\n    except ImportError:\n"
+     "        json = None\n    return json\n",
+     "import os\n\ndef f():\n    try:\n        import json\n    except ImportError:\n"
+     "        json = None\n    return json\n"},
+    {"type checking import withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    if TYPE_CHECKING:\n        import json\n    return 1\n",
+     "import os\n\ndef f():\n    if TYPE_CHECKING:\n        import json\n    return 1\n"},
+    {"name rebound in the function withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n",
+     "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n"},
+    // TOL-014
+    {"model subclass takes and passes a parent", SOURCE_PATH, true,
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, rows):\n        super().__init__()\n        self.rows = rows\n",
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, rows, parent=None):\n        super().__init__(parent)\n"
+     "        self.rows = rows\n"},
+    {"model subclass with **kwargs withheld", SOURCE_PATH, true,
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, **kw):\n        super().__init__()\n",
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
+     "    def __init__(self, **kw):\n        super().__init__()\n"},
+    {"model constructor call withheld", SOURCE_PATH, true,
+     "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n",
+     "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n"},
 };
 
 TEST(FixCases, BeforeAndAfter) {

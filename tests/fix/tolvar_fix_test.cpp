@@ -10,8 +10,7 @@ namespace {
 
 const std::string NESTED = "import os\n\ndef f():\n    import os\n    return os.sep\n";
 const std::string NESTED_FIXED = "import os\n\ndef f():\n    return os.sep\n";
-const std::string TESTS =
-    "def test_a():\r\n    assert r == 3\r\n    assert f(a,\r\nb) == 1\r\n";
+const std::string TESTS = "def test_a():\r\n    assert r == 3\r\n    assert f(a,\r\nb) == 1\r\n";
 const std::string TESTS_FIXED =
     "def test_a():\r\n    assert 3 == r\r\n    assert f(a,\r\nb) == 1\r\n";
 const std::string REMAINING =
@@ -103,9 +102,8 @@ TEST(TolvarFix, SelectAndConfigurationLimitTheFixes) {
 
 TEST(TolvarFix, UsageErrorsAreStatusTwo) {
   const Tree tree;
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--bogus"}, {"--select", "TOL-99"},
-                                             {"--unsafe=1"}, {"--config"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"--select", "TOL-99"}, {"--unsafe=1"}, {"--config"}}) {
     const RunResult result = run_fix(tree.dir, args);
     EXPECT_EQ(result.status, 2) << args[0];
     EXPECT_EQ(result.out, "") << args[0];

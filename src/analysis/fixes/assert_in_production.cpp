@@ -51,10 +51,12 @@ std::optional<Fix> fix_assert_in_production(const FixSite& site) {
   const auto indent = indentation(*assertion, site.source);
   if (!indent || !whole_lines_of(*assertion, site.source)) return std::nullopt;
   std::string block = raising_block(*assertion, site.source, *indent);
-  Fix fix{Rule::AssertInProduction, FixSafety::Unsafe,
-          "TOL-010: raise AssertionError explicitly (also under python -O)", {}};
-  fix.edits.push_back({ts_node_start_byte(*assertion), ts_node_end_byte(*assertion),
-                       std::move(block)});
+  Fix fix{Rule::AssertInProduction,
+          FixSafety::Unsafe,
+          "TOL-010: raise AssertionError explicitly (also under python -O)",
+          {}};
+  fix.edits.push_back(
+      {ts_node_start_byte(*assertion), ts_node_end_byte(*assertion), std::move(block)});
   return fix;
 }
 

@@ -15,8 +15,8 @@ namespace {
 bool is_identifier(std::string_view text) {
   if (text.empty() || (text.front() >= '0' && text.front() <= '9')) return false;
   for (const char c : text) {
-    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || static_cast<unsigned char>(c) >= 0x80;
     if (!word) return false;
   }
   return true;
@@ -40,8 +40,8 @@ void emphasis_edits(std::string_view piece, std::uint32_t offset,
     const std::size_t close = piece.find('*', at + 1);
     if (close == std::string_view::npos) return;
     const std::string_view between = piece.substr(at + 1, close - at - 1);
-    const bool single = (at == 0 || piece[at - 1] != '*') &&
-                        (close + 1 >= piece.size() || piece[close + 1] != '*');
+    const bool single =
+        (at == 0 || piece[at - 1] != '*') && (close + 1 >= piece.size() || piece[close + 1] != '*');
     if (!single || std::find(names.begin(), names.end(), between) == names.end()) continue;
     std::string quoted(between.size() + 2, '`');
     quoted.replace(1, between.size(), between);
@@ -65,8 +65,10 @@ std::optional<Fix> fix_docstring_convention(const FixSite& site) {
   const auto parameters = field_child(function, "parameters");
   if (!parameters) return std::nullopt;
   const std::vector<std::string_view> names = plain_parameter_names(*parameters, site.source);
-  Fix fix{Rule::DocstringConvention, FixSafety::Safe,
-          "TOL-004: write parameter names in backticks", {}};
+  Fix fix{Rule::DocstringConvention,
+          FixSafety::Safe,
+          "TOL-004: write parameter names in backticks",
+          {}};
   for_each_named_child(string, [&](TSNode piece) {
     if (ts_node_type(piece) != std::string_view("string_content")) return;
     emphasis_edits(node_text(piece, site.source), ts_node_start_byte(piece), names, fix.edits);

@@ -11,8 +11,8 @@ namespace tolvar {
 namespace {
 
 bool admits_none(std::string_view annotation) {
-  return contains(annotation, "None") || contains(annotation, "Optional[") ||
-         annotation == "Any" || annotation == "typing.Any" || annotation == "object";
+  return contains(annotation, "None") || contains(annotation, "Optional[") || annotation == "Any" ||
+         annotation == "typing.Any" || annotation == "object";
 }
 
 bool takes_a_union(TSNode type) {
@@ -53,8 +53,10 @@ std::optional<Fix> fix_empty_string_return(const FixSite& site) {
   if (ts_node_type(value) != std::string_view("string")) return std::nullopt;
   const auto function = owning_function(*statement);
   if (!function) return std::nullopt;
-  Fix fix{Rule::EmptyStringReturn, FixSafety::Unsafe,
-          "TOL-009: return None instead of an empty string (changes the result)", {}};
+  Fix fix{Rule::EmptyStringReturn,
+          FixSafety::Unsafe,
+          "TOL-009: return None instead of an empty string (changes the result)",
+          {}};
   fix.edits.push_back({ts_node_start_byte(value), ts_node_end_byte(value), "None"});
   if (!annotation_edit(*function, site.source, fix.edits)) return std::nullopt;
   return fix;

@@ -44,8 +44,10 @@ void condition_edits(TSNode condition, std::string_view source, std::vector<Edit
 std::optional<Fix> fix_none_polymorphism(const FixSite& site) {
   const auto if_statement = node_at_finding(site, "if_statement");
   if (!if_statement) return std::nullopt;
-  Fix fix{Rule::NonePolymorphism, FixSafety::Unsafe,
-          "TOL-011: test truthiness instead of None (changes behaviour for empty values)", {}};
+  Fix fix{Rule::NonePolymorphism,
+          FixSafety::Unsafe,
+          "TOL-011: test truthiness instead of None (changes behaviour for empty values)",
+          {}};
   if (auto condition = field_child(*if_statement, "condition")) {
     condition_edits(*condition, site.source, fix.edits);
   }

@@ -18,7 +18,8 @@ std::optional<Fix> fix_redundant_type_hint(const FixSite& site) {
   if (holds_comment_or_error(*assignment)) return std::nullopt;
   if (ts_node_start_point(*target).row != ts_node_end_point(*annotation).row) return std::nullopt;
   const bool local = enclosing_scope_type(*assignment) == "function_definition";
-  Fix fix{Rule::RedundantTypeHint, local ? FixSafety::Safe : FixSafety::Unsafe,
+  Fix fix{Rule::RedundantTypeHint,
+          local ? FixSafety::Safe : FixSafety::Unsafe,
           local ? "TOL-005: remove the redundant annotation"
                 : "TOL-005: remove the redundant annotation (changes __annotations__)",
           {}};
