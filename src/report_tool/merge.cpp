@@ -22,7 +22,7 @@ struct Copy {
 
 struct CopyHash {
   std::size_t operator()(const Copy& copy) const {
-    return std::hash<std::string_view>()(copy.message) ^ (copy.part * 31U) ^
+    return std::hash<std::string_view>()(copy.message) ^ (std::size_t{copy.part} * 31U) ^
            static_cast<std::size_t>(copy.severity);
   }
 };

@@ -14,7 +14,7 @@ namespace tolvar::report_tool {
 namespace {
 
 // Far below the kernel's bound on one environment string (128 KiB).
-constexpr std::size_t MAX_PYTHONPATH = 64 * 1024;
+constexpr std::size_t MAX_PYTHONPATH = std::size_t{64} << 10;
 
 std::size_t cores() {
   cpu_set_t usable;
