@@ -53,7 +53,6 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
