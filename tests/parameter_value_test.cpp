@@ -419,25 +419,41 @@ class CodeGenerator {
 
  private:
   static constexpr std::string_view LINES[] = {
-      "N_=_N.M()", "N_=_N.M(N)", "F(N.M())", "F_(N,_N.M())", "F(\n        N.M())",
-      "return_F(N)_+_F(N.M())", "N.M(N)", "N.M()", "N.M", "assert_N", "F(N)",
-      "N_=_F(N)", "s_=_\"N.M() F(N)\"", "s_=_'N'", "# N.M() F(N", "x_=_N.M()__# N",
-      "F(\"N\",_N.M())", "N_=_N.M();_F(N)", "N_=_N_=_N.M()", "if N:_F(_N,_N)",
+      "N_=_N.M()",
+      "N_=_N.M(N)",
+      "F(N.M())",
+      "F_(N,_N.M())",
+      "F(\n        N.M())",
+      "return_F(N)_+_F(N.M())",
+      "N.M(N)",
+      "N.M()",
+      "N.M",
+      "assert_N",
+      "F(N)",
+      "N_=_F(N)",
+      "s_=_\"N.M() F(N)\"",
+      "s_=_'N'",
+      "# N.M() F(N",
+      "x_=_N.M()__# N",
+      "F(\"N\",_N.M())",
+      "N_=_N.M();_F(N)",
+      "N_=_N_=_N.M()",
+      "if N:_F(_N,_N)",
   };
   // Parameters, some inside others, with Unicode letters, marks and "=".
   static inline const std::vector<std::string_view> PARAMETERS = {
       "obj", "o", "p", "pp", "v", "é", "名前", "кот", "obj\u0301", "x\u200Cy", "𝐀", "a=b", "*p"};
   // Names in the body: the parameters and words that contain them.
   static constexpr std::string_view NAMES[] = {
-      "obj", "o",   "p",   "pp",    "v",      "é",        "名前",   "кот",  "obj\u0301", "x\u200Cy",
-      "𝐀",   "a=b", "*p",  "objx",  "xobj",   "obj_",     "_obj",   "obj1", "objé",      "éobj",
-      "pé",  "p2",  "p_p", "名前x", "кот\u0301", "½obj",  "²p",     "obj‿", "\u0903v",   "v\u00B9",
-      "x",   "y",   "w",   "a",     "b",      "\u180Eobj"};
-  static constexpr std::string_view CALLEES[] = {"f", "g", "fé", "é", "_h", "名前", "obj", "p",
-                                                 "f\u0301", "½g", "x"};
+      "obj",      "o",       "p",       "pp", "v",    "é",     "名前",      "кот",  "obj\u0301",
+      "x\u200Cy", "𝐀",       "a=b",     "*p", "objx", "xobj",  "obj_",      "_obj", "obj1",
+      "objé",     "éobj",    "pé",      "p2", "p_p",  "名前x", "кот\u0301", "½obj", "²p",
+      "obj‿",     "\u0903v", "v\u00B9", "x",  "y",    "w",     "a",         "b",    "\u180Eobj"};
+  static constexpr std::string_view CALLEES[] = {"f",   "g", "fé",      "é",  "_h", "名前",
+                                                 "obj", "p", "f\u0301", "½g", "x"};
   static constexpr std::string_view METHODS[] = {"m", "x", "é", "名", "_", "m\u0301"};
-  static constexpr std::string_view SPACES[] = {"", " ", " ", "  ", "\t", "\u00A0", "\u3000",
-                                                "\u180E"};
+  static constexpr std::string_view SPACES[] = {"",   " ",      " ",      "  ",
+                                                "\t", "\u00A0", "\u3000", "\u180E"};
 
   template <typename Choices>
   std::string_view pick(const Choices& choices) {
@@ -448,11 +464,20 @@ class CodeGenerator {
     std::string text;
     for (const char c : line) {
       switch (c) {
-        case 'N': text += pick(NAMES); break;
-        case 'F': text += pick(CALLEES); break;
-        case 'M': text += pick(METHODS); break;
-        case '_': text += pick(SPACES); break;
-        default: text += c;
+        case 'N':
+          text += pick(NAMES);
+          break;
+        case 'F':
+          text += pick(CALLEES);
+          break;
+        case 'M':
+          text += pick(METHODS);
+          break;
+        case '_':
+          text += pick(SPACES);
+          break;
+        default:
+          text += c;
       }
     }
     return text;
