@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -392,6 +395,113 @@ TEST(LoftEngine, AgreesWithPlainPatternsOnRandomBodies) {
   // The pieces must keep producing verdicts worth comparing.
   EXPECT_GT(flagged, 400);
   EXPECT_GT(with_callee, 100);
+}
+
+// Lines of code made from templates: "N" is replaced by a name, "F" by a
+// callee, "M" by a method and "_" by a space, each drawn at random.
+class CodeGenerator {
+ public:
+  explicit CodeGenerator(std::uint32_t seed) : random_(seed) {}
+
+  std::string body(std::size_t lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) text += "    " + fill(pick(LINES)) + "\n";
+    return text;
+  }
+
+  // Few names are searched one by one, more by one pass over every word.
+  std::vector<std::string_view> parameters() {
+    std::vector<std::string_view> names = PARAMETERS;
+    std::shuffle(names.begin(), names.end(), random_);
+    names.resize(1 + random_() % names.size());
+    return names;
+  }
+
+ private:
+  static constexpr std::string_view LINES[] = {
+      "N_=_N.M()",
+      "N_=_N.M(N)",
+      "F(N.M())",
+      "F_(N,_N.M())",
+      "F(\n        N.M())",
+      "return_F(N)_+_F(N.M())",
+      "N.M(N)",
+      "N.M()",
+      "N.M",
+      "assert_N",
+      "F(N)",
+      "N_=_F(N)",
+      "s_=_\"N.M() F(N)\"",
+      "s_=_'N'",
+      "# N.M() F(N",
+      "x_=_N.M()__# N",
+      "F(\"N\",_N.M())",
+      "N_=_N.M();_F(N)",
+      "N_=_N_=_N.M()",
+      "if N:_F(_N,_N)",
+  };
+  // Parameters, some inside others, with Unicode letters, marks and "=".
+  static inline const std::vector<std::string_view> PARAMETERS = {
+      "obj", "o", "p", "pp", "v", "é", "名前", "кот", "obj\u0301", "x\u200Cy", "𝐀", "a=b", "*p"};
+  // Names in the body: the parameters and words that contain them.
+  static constexpr std::string_view NAMES[] = {
+      "obj",      "o",       "p",       "pp", "v",    "é",     "名前",      "кот",  "obj\u0301",
+      "x\u200Cy", "𝐀",       "a=b",     "*p", "objx", "xobj",  "obj_",      "_obj", "obj1",
+      "objé",     "éobj",    "pé",      "p2", "p_p",  "名前x", "кот\u0301", "½obj", "²p",
+      "obj‿",     "\u0903v", "v\u00B9", "x",  "y",    "w",     "a",         "b",    "\u180Eobj"};
+  static constexpr std::string_view CALLEES[] = {"f",   "g", "fé",      "é",  "_h", "名前",
+                                                 "obj", "p", "f\u0301", "½g", "x"};
+  static constexpr std::string_view METHODS[] = {"m", "x", "é", "名", "_", "m\u0301"};
+  static constexpr std::string_view SPACES[] = {"",   " ",      " ",      "  ",
+                                                "\t", "\u00A0", "\u3000", "\u180E"};
+
+  template <typename Choices>
+  std::string_view pick(const Choices& choices) {
+    return choices[random_() % std::size(choices)];
+  }
+
+  std::string fill(std::string_view line) {
+    std::string text;
+    for (const char c : line) {
+      switch (c) {
+        case 'N':
+          text += pick(NAMES);
+          break;
+        case 'F':
+          text += pick(CALLEES);
+          break;
+        case 'M':
+          text += pick(METHODS);
+          break;
+        case '_':
+          text += pick(SPACES);
+          break;
+        default:
+          text += c;
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+// Bodies of several lines of calls, assignments, strings and comments: the
+// prefilters skip most positions of a line, and every skipped position must
+// be one where the plain patterns cannot match either.
+TEST(LoftEngine, AgreesWithPlainPatternsOnGeneratedCode) {
+  CodeGenerator generate(20261216);
+  int flagged = 0;
+  int with_callee = 0;
+  for (int round = 0; round < 3000 && !HasFailure(); ++round) {
+    const std::string body = generate.body(1 + round % 9);
+    for (const FlaggedParameter& f : expect_same_as_plain_patterns(body, generate.parameters())) {
+      ++flagged;
+      if (f.callee) ++with_callee;
+    }
+  }
+  EXPECT_GT(flagged, 500);
+  EXPECT_GT(with_callee, 150);
 }
 
 TEST(LoftEngine, RepeatedNamesAreFlaggedEachTime) {

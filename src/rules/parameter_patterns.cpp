@@ -53,7 +53,6 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -92,31 +91,36 @@ std::string with_unicode_words(std::string_view pattern) {
   return text;
 }
 
-// Compiles a fixed pattern, with JIT where the library has it.
-Pattern compile(std::string_view written, std::uint32_t options = 0) {
+// Compiles a fixed pattern, with JIT where the library has it. The engine
+// only ever tries these patterns at the offset it is given (the prefilters
+// below choose those offsets), so its own start-of-match optimisations are
+// off: for a pattern that needs a later "(" or "=", they search ahead for it,
+// up to thousands of bytes, on every try.
+Pattern compile(std::string_view written) {
   const std::string text = with_unicode_words(written);
   int error = 0;
   PCRE2_SIZE error_offset = 0;
   Pattern pattern(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                PCRE2_UTF | PCRE2_UCP | options, &error, &error_offset, nullptr));
+                                PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_NO_START_OPTIMIZE,
+                                &error, &error_offset, nullptr));
   if (pattern) pcre2_jit_compile(pattern.get(), PCRE2_JIT_COMPLETE);
   return pattern;
 }
 
-// The fixed expressions the engine runs; none depends on a name, so they are
-// compiled once per process.
+// The fixed expressions the engine runs, each anchored where it is tried;
+// none depends on a name, so they are compiled once per process.
 struct Patterns {
   Pattern word = compile(R"(\w+)");
-  Pattern word_char = compile(R"(\w)", PCRE2_ANCHORED);
-  Pattern space_char = compile(R"(\s)", PCRE2_ANCHORED);
-  Pattern boundary = compile(R"(\b)", PCRE2_ANCHORED);
-  Pattern method_tail = compile(R"(\.[A-Za-z_]\w*\s*\()", PCRE2_ANCHORED);
+  Pattern word_char = compile(R"(\w)");
+  Pattern space_char = compile(R"(\s)");
+  Pattern boundary = compile(R"(\b)");
+  Pattern method_tail = compile(R"(\.[A-Za-z_]\w*\s*\()");
   // Group 1: the callee.
   Pattern call = compile(R"(\b([A-Za-z_]\w*)\s*\()");
   // Group 1: the callee; group 2: the word that opens the argument list.
   Pattern call_with_argument = compile(R"(\b([A-Za-z_]\w*)\s*\((?=\s*(\w*)))");
   // Group 1: the assigned name; group 2: the spaces after "=".
-  Pattern assignment = compile(R"(\b([A-Za-z_]\w*)\s*=(\s*))", PCRE2_ANCHORED);
+  Pattern assignment = compile(R"(\b([A-Za-z_]\w*)\s*=(\s*))");
 
   bool usable() const {
     return word && word_char && space_char && boundary && method_tail && call &&
@@ -157,23 +161,62 @@ struct Subject {
   }
 };
 
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+bool is_ascii_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Prefilters: where a match can start, judged from the bytes alone. Each
+// keeps every position that the bytes cannot rule out, so the engine, tried
+// there, still decides every match; it is spared the rest, where its
+// Unicode lookarounds would cost a table look-up per byte.
+//
+// A name (\b[A-Za-z_]) starts at an ASCII letter or "_" that no ASCII word
+// character precedes; after a non-ASCII character only \b can tell.
+bool can_start_name(std::string_view text, std::size_t at) {
+  const char c = text[at];
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  return letter && (at == 0 || !is_ascii_word_char(text[at - 1]));
+}
+
+// A word (\w+) starts at an ASCII word character or on the first byte of a
+// non-ASCII character.
+bool can_start_word(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) >= 0xC0 || is_ascii_word_char(text[at]);
+}
+
+// A pattern and the positions where it may be tried.
+struct Scan {
+  const pcre2_code* pattern;
+  bool (*can_start)(std::string_view text, std::size_t at);
+};
+
+// The leftmost match from `offset` on. Searching alone, the engine tries the
+// positions in turn and stops at the first that matches; those skipped here
+// cannot match, so this is the same match.
+Outcome search(Subject& subject, const Scan& scan, std::size_t offset) {
+  for (std::size_t at = offset; at < subject.text.size(); ++at) {
+    if (!scan.can_start(subject.text, at)) continue;
+    const Outcome outcome = subject.match(scan.pattern, at);
+    if (outcome != Outcome::Miss) return outcome;
+  }
+  return Outcome::Miss;
+}
+
 // Calls visit() after each non-overlapping match of a pattern that never
 // matches the empty text, left to right. False when the engine fails.
 template <typename Visit>
-bool for_each_match(Subject& subject, const pcre2_code* pattern, Visit&& visit) {
+bool for_each_match(Subject& subject, const Scan& scan, Visit&& visit) {
   for (std::size_t offset = 0;;) {
-    const Outcome outcome = subject.match(pattern, offset);
+    const Outcome outcome = search(subject, scan, offset);
     if (outcome != Outcome::Hit) return outcome == Outcome::Miss;
     visit();
     offset = subject.end(0);
   }
 }
 
-bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
-
-bool is_ascii_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+Scan words() { return {patterns().word.get(), can_start_word}; }
 
 // \b at `position`. The only ASCII word characters are [A-Za-z0-9_], so
 // between ASCII characters (or a text end) a byte test decides; next to any
@@ -214,7 +257,7 @@ struct Run {
 
 std::optional<std::vector<Run>> word_runs(Subject& name) {
   std::vector<Run> runs;
-  const bool ok = for_each_match(name, patterns().word.get(), [&] {
+  const bool ok = for_each_match(name, words(), [&] {
     runs.push_back({name.group_text(0), name.start(0)});
   });
   if (!ok) return std::nullopt;
@@ -229,7 +272,7 @@ using WordStarts = std::unordered_map<std::string_view, std::vector<std::size_t>
 constexpr std::size_t MAX_WORDS_SEARCHED_ALONE = 8;
 
 bool index_words_in_one_pass(Subject& body, WordStarts& starts) {
-  return for_each_match(body, patterns().word.get(), [&] {
+  return for_each_match(body, words(), [&] {
     const auto found = starts.find(body.group_text(0));
     if (found != starts.end()) found->second.push_back(body.start(0));
   });
@@ -292,7 +335,7 @@ Found search_first_call_on_line(BodyAnalysis& analysis, std::size_t line, std::s
       body, patterns().word_char.get(), run_start_before(body, patterns().space_char.get(), line));
   Subject& cut = analysis.cut_body;
   cut.text = body.text.substr(0, line_end);
-  const Outcome outcome = cut.match(patterns().call.get(), from);
+  const Outcome outcome = search(cut, {patterns().call.get(), can_start_name}, from);
   if (outcome != Outcome::Hit) return {outcome, {}};
   return {Outcome::Hit, cut.group_text(1), cut.end(0)};
 }
@@ -336,6 +379,12 @@ std::vector<std::size_t> candidates_of(const BodyAnalysis& analysis, std::string
   return found;
 }
 
+// The method tail \.[A-Za-z_]\w*\s*\( at `at`: only a "." can open it.
+Outcome method_tail_at(Subject& body, std::size_t at) {
+  if (at >= body.text.size() || body.text[at] != '.') return Outcome::Miss;
+  return body.match(patterns().method_tail.get(), at);
+}
+
 // \bNAME\b at q.
 Found use_at(Subject& body, std::size_t q, std::size_t length) {
   Outcome outcome = boundary_at(body, q);
@@ -346,7 +395,7 @@ Found use_at(Subject& body, std::size_t q, std::size_t length) {
 // \bNAME\.[A-Za-z_]\w*\s*\( at q.
 Found method_call_at(Subject& body, std::size_t q, std::size_t length) {
   Outcome outcome = boundary_at(body, q);
-  if (outcome == Outcome::Hit) outcome = body.match(patterns().method_tail.get(), q + length);
+  if (outcome == Outcome::Hit) outcome = method_tail_at(body, q + length);
   return {outcome, {}, outcome == Outcome::Hit ? body.end(0) : 0};
 }
 
@@ -401,7 +450,8 @@ Found local_argument_callee(BodyAnalysis& analysis, std::string_view local) {
   if (!analysis.callee_by_first_argument) {
     std::unordered_map<std::string_view, std::string_view> callees;
     Subject& body = analysis.body;
-    const bool ok = for_each_match(body, patterns().call_with_argument.get(), [&] {
+    const Scan calls{patterns().call_with_argument.get(), can_start_name};
+    const bool ok = for_each_match(body, calls, [&] {
       const std::string_view argument = body.group_text(2);
       if (!argument.empty()) callees.try_emplace(argument, body.group_text(1));
     });
@@ -417,7 +467,7 @@ Found local_argument_callee(BodyAnalysis& analysis, std::string_view local) {
 Found local_callee(BodyAnalysis& analysis, const std::vector<std::size_t>& candidates,
                    std::size_t length) {
   for (const std::size_t q : candidates) {
-    const Outcome tail = analysis.body.match(patterns().method_tail.get(), q + length);
+    const Outcome tail = method_tail_at(analysis.body, q + length);
     if (tail == Outcome::Failed) return {Outcome::Failed, {}};
     if (tail == Outcome::Miss) continue;
     const Found local = assignment_target_at(analysis.body, q);
