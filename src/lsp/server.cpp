@@ -9,6 +9,7 @@
 #include "cli/analysis.h"
 #include "lsp/code_actions.h"
 #include "lsp/diagnostics.h"
+#include "lsp/memory_guard.h"
 #include "lsp/uri.h"
 #include "report/order.h"
 #include "source/file_io.h"
@@ -356,7 +357,9 @@ bool Server::fits_analysis(OpenDocument& open, Outbox& out) {
 
 std::vector<Diagnostic> Server::findings_of(OpenDocument& open) {
   Document& document = open.document;
-  if (!update_tree(document)) return {};
+  // A parse that ran out of memory stops and gives no tree.
+  if (!update_tree(document, guarded_parse()) && !memory_ran_out()) return {};
+  if (memory_ran_out()) throw std::bad_alloc();
   const AnalysisSettings settings = workspace_->settings();
   ProjectRecords records;
   FileAnalysis analysis =
@@ -391,12 +394,13 @@ void Server::out_of_memory(OpenDocument& open, Outbox& out) {
   open.document.tree.reset();
   open.document.tree_current = false;
   std::vector<Diagnostic>().swap(open.findings);
+  rearm_memory_guard();
   open.uses_workspace = false;
   open.pending = Pending::None;
-  out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
   send(out, show_message(LogType::Error, "tolvar-lsp: out of memory while analysing " +
                                              open.document.uri +
                                              "; its diagnostics are cleared until it changes"));
+  out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
 }
 
 bool Server::has_work() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "lsp/memory_guard.h"
 #include "source/contributing_files.h"
 #include "source/discovery.h"
 #include "source/file_io.h"
@@ -17,7 +18,12 @@ namespace {
 std::optional<ProjectRecords> records_on_disk(const std::string& path) {
   FileContent content = read_whole_file(path, MAX_SOURCE_SIZE);
   if (content.failure != ReadFailure::None || !is_valid_utf8(content.bytes)) return std::nullopt;
-  const auto tree = parse_source(content.bytes);
+  auto tree = parse_source(content.bytes, guarded_parse());
+  if (memory_ran_out()) {  // the file is passed over, as one tolvar could not read
+    tree.reset();
+    rearm_memory_guard();
+    return std::nullopt;
+  }
   if (!tree) return std::nullopt;
   ProjectRecords records;
   collect_classes_and_aliases(root_node(*tree), content.bytes, records);
