@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <new>
 
@@ -18,8 +19,9 @@
 namespace tolvar::lsp {
 namespace {
 
-// Files read per piece of the workspace scan, between looks at the input.
-constexpr std::size_t SCAN_SLICE = 8;
+// The time that the workspace scan takes between looks at the input: an
+// edit waits at most about this long for it.
+constexpr std::chrono::microseconds SCAN_SLICE{4000};
 
 bool offers_utf8(const json& params) {
   const json* general = member(params, "capabilities");
@@ -415,7 +417,7 @@ void Server::work(Outbox& out) {
   for (auto& [uri, open] : documents_) {
     if (open.pending != Pending::None) return analyse(open, out);
   }
-  if (!workspace_->scan_some(SCAN_SLICE)) recheck_documents(false);
+  if (!workspace_->scan_for(SCAN_SLICE)) recheck_documents(false);
 }
 
 }  // namespace tolvar::lsp

@@ -16,7 +16,7 @@ namespace {
 // The class and import records of a file on disk; nothing when tolvar
 // would not read it (unreadable, too large, not UTF-8, no tree).
 std::optional<ProjectRecords> records_on_disk(const std::string& path) {
-  FileContent content = read_whole_file(path, MAX_SOURCE_SIZE);
+  FileContent content = read_regular_file(path, MAX_SOURCE_SIZE);
   if (content.failure != ReadFailure::None || !is_valid_utf8(content.bytes)) return std::nullopt;
   auto tree = parse_source(content.bytes, guarded_parse());
   if (memory_ran_out()) {  // the file is passed over, as one tolvar could not read
@@ -35,8 +35,6 @@ std::optional<ProjectRecords> records_on_disk(const std::string& path) {
 Workspace::Workspace(std::string root, bool scan_files) : root_(std::move(root)) {
   reload_config();
   scanned_ = !scan_files;
-  if (scan_files) unscanned_ = collect_python_files(".");
-  std::reverse(unscanned_.begin(), unscanned_.end());  // scanned from the back
 }
 
 void Workspace::reload_config() {
@@ -65,18 +63,55 @@ bool Workspace::is_skipped(const std::string& report_path) const {
   return false;
 }
 
-bool Workspace::scan_some(std::size_t count) {
-  for (; count > 0 && !unscanned_.empty(); --count) {
-    const std::string path = std::move(unscanned_.back());
-    unscanned_.pop_back();
-    if (records_.contains(path)) continue;  // an open document's records stand in
-    if (auto records = records_on_disk(path)) records_.emplace(path, std::move(*records));
-  }
-  if (unscanned_.empty() && !scanned_) {
-    scanned_ = true;
-    ++generation_;
+bool Workspace::scan_for(std::chrono::microseconds slice) {
+  const auto until = std::chrono::steady_clock::now() + slice;
+  for (auto left = slice; !scanned_ && left.count() > 0;) {
+    if (!scan_step(left)) {
+      scanned_ = true;
+      ++generation_;
+    }
+    left = std::chrono::duration_cast<std::chrono::microseconds>(until -
+                                                                 std::chrono::steady_clock::now());
   }
   return !scanned_;
+}
+
+bool Workspace::scan_step(std::chrono::microseconds left) {
+  if (parsing_) {
+    go_on_parsing(left);
+    return true;
+  }
+  std::string path;
+  if (!walk_.step(path)) return false;
+  // An open document's records stand in for its file.
+  if (!path.empty() && !records_.contains(path)) start_parse(std::move(path), left);
+  return true;
+}
+
+void Workspace::start_parse(std::string path, std::chrono::microseconds left) {
+  FileContent content = read_regular_file(path, MAX_SOURCE_SIZE);
+  if (content.failure != ReadFailure::None || !is_valid_utf8(content.bytes)) return;
+  auto parser = python_parser(guarded_parse(static_cast<std::uint64_t>(left.count())));
+  parsing_.emplace(ParseUnderWay{std::move(path), std::move(content.bytes), std::move(parser)});
+  go_on_parsing(left);
+}
+
+// A parse stopped by its time limit goes on from where it stopped when
+// called again with the same text; one stopped by a lack of memory is
+// given up, as a file that tolvar could not read.
+void Workspace::go_on_parsing(std::chrono::microseconds left) {
+  ts_parser_set_timeout_micros(parsing_->parser.get(), static_cast<std::uint64_t>(left.count()));
+  const std::unique_ptr<TSTree, TreeDeleter> tree(parse_step(parsing_->parser.get(), parsing_->text));
+  if (memory_ran_out()) {
+    parsing_.reset();
+    rearm_memory_guard();
+    return;
+  }
+  if (!tree) return;  // the slice is up
+  ProjectRecords records;
+  collect_classes_and_aliases(ts_tree_root_node(tree.get()), parsing_->text, records);
+  if (!records_.contains(parsing_->path)) records_.emplace(parsing_->path, std::move(records));
+  parsing_.reset();
 }
 
 bool Workspace::set_records(const std::string& path, ProjectRecords records) {
