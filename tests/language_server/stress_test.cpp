@@ -25,23 +25,29 @@ bool is_publication(const json& message) {
   return message.value("method", "") == "textDocument/publishDiagnostics";
 }
 
-// Publishing is linear in the findings: a file of 1 MB with 174,000 of them
-// took over 100 seconds when each cost a tree of JSON objects. The command
-// line takes about a second here; the bound is generous (bench/lsp_findings
+// Publishing is linear in the findings: 174,000 findings on as many lines,
+// or 100,000 on one line (whose columns were counted from the line's start
+// for each finding, and its end once per finding). The command line takes
+// about a second on each; the bound is generous (bench/lsp_findings
 // measures the growth).
 TEST(LanguageServerStress, ManyFindingsArePublishedInTime) {
-  TempDir dir;
-  const std::string uri = file_uri(dir.path() + "/many.py");
-  LspClient client(dir.path());
-  client.initialize(file_uri(dir.path()));
-  const auto started = steady_clock::now();
-  client.open(uri, one_finding_a_line(174000));
-  const auto published = client.receive_until(is_publication);
-  ASSERT_TRUE(published);
-  EXPECT_LT(steady_clock::now() - started, std::chrono::seconds(60));
-  EXPECT_EQ(published->at("params").at("diagnostics").size(), 174000U);
-  client.request(2, "shutdown", nullptr);
-  EXPECT_TRUE(client.answer(2));
+  std::string one_line = "def f():\n    return 1\n";
+  for (int statement = 0; statement < 100000; ++statement) one_line += "x = 1; ";
+  for (const auto& [text, count] : {std::pair{one_finding_a_line(174000), 174000U},
+                                    std::pair{one_line + "\n", 100000U}}) {
+    TempDir dir;
+    const std::string uri = file_uri(dir.path() + "/many.py");
+    LspClient client(dir.path());
+    client.initialize(file_uri(dir.path()));
+    const auto started = steady_clock::now();
+    client.open(uri, text);
+    const auto published = client.receive_until(is_publication);
+    ASSERT_TRUE(published);
+    EXPECT_LT(steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_EQ(published->at("params").at("diagnostics").size(), count);
+    client.request(2, "shutdown", nullptr);
+    EXPECT_TRUE(client.answer(2));
+  }
 }
 
 // tolvar refuses a file over 128 MiB with "file too large to analyse"; the
