@@ -75,10 +75,12 @@ bool inside_string(TSNode root, std::size_t offset) {
 // next line feed there, so a comment added to such a line can hide the rest
 // of the line from tolvar or break the tree.
 bool holds_lone_carriage_return(std::string_view text, std::size_t offset) {
-  const std::size_t feed_before = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  const std::size_t feed_before =
+      offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
   const std::size_t start = feed_before == std::string_view::npos ? 0 : feed_before + 1;
   const std::size_t feed = std::min(text.find('\n', start), text.size());
-  const std::size_t last = feed > start && text[feed - 1] == '\r' && feed < text.size() ? feed - 1 : feed;
+  const std::size_t last =
+      feed > start && text[feed - 1] == '\r' && feed < text.size() ? feed - 1 : feed;
   return text.substr(start, last - start).find('\r') != std::string_view::npos;
 }
 
@@ -121,12 +123,13 @@ std::optional<Insertion> new_comment(const Place& place) {
   const LineStarts& lines = place.lines.protocol_lines();
   const std::size_t offset = place.lines.offset_of(place.finding);
   const std::size_t end = editor_line_end(lines, text, offset);
-  const std::string_view code_part = trim_end(text.substr(lines.start(lines.line_of(offset)),
-                                                          end - lines.start(lines.line_of(offset))));
+  const std::string_view code_part = trim_end(
+      text.substr(lines.start(lines.line_of(offset)), end - lines.start(lines.line_of(offset))));
   if (!code_part.empty() && code_part.back() == '\\') return std::nullopt;
   if (holds_lone_carriage_return(text, offset)) return std::nullopt;
   if (inside_string(root_node(*place.document.tree), end)) return std::nullopt;
-  return Insertion{end, "  " + std::string(IGNORE_MARKER) + std::string(place.finding.code()) + "]"};
+  return Insertion{end,
+                   "  " + std::string(IGNORE_MARKER) + std::string(place.finding.code()) + "]"};
 }
 
 // Whether tolvar reads the edited line as silencing the finding.

@@ -56,7 +56,8 @@ Range TextLines::range_of(const Diagnostic& finding) {
   // finding on the line starts before it.
   if (start >= line_end) return Range{from, from};
   if (!line_end_) {
-    line_end_ = Position{from.line, from.character + units_between(text_, start, line_end, encoding_)};
+    line_end_ =
+        Position{from.line, from.character + units_between(text_, start, line_end, encoding_)};
   }
   return Range{from, *line_end_};
 }
@@ -95,7 +96,6 @@ void append_diagnostic(std::string& out, const Diagnostic& finding, const Range&
   out += rule.severity == Severity::Error ? '1' : '2';
   out += ",\"source\":\"tolvar\"}";
 }
-
 
 json diagnostic_json(const Diagnostic& finding, const Range& range, const RuleTexts& rules) {
   std::string text;

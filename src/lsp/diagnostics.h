@@ -21,8 +21,7 @@ namespace tolvar::lsp {
 // same line, so many findings on one long line cost one walk of the line.
 class TextLines {
  public:
-  explicit TextLines(std::string_view text,
-                     PositionEncoding encoding = PositionEncoding::Utf16);
+  explicit TextLines(std::string_view text, PositionEncoding encoding = PositionEncoding::Utf16);
   // The byte offset of a finding's line and byte column.
   std::size_t offset_of(const Diagnostic& finding) const;
   // The byte offset where tolvar's line of the finding starts.

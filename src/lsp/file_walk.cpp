@@ -21,9 +21,9 @@ namespace {
 // things. A plain tmpfs is not among them: projects live there too.
 bool is_pseudo_file_system(int fd) {
   static constexpr std::array<long, 13> PSEUDO = {
-      PROC_SUPER_MAGIC, SYSFS_MAGIC,     CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
-      TRACEFS_MAGIC,    SECURITYFS_MAGIC, DEVPTS_SUPER_MAGIC, PSTOREFS_MAGIC,     BPF_FS_MAGIC,
-      BINFMTFS_MAGIC,   EFIVARFS_MAGIC,  SELINUX_MAGIC};
+      PROC_SUPER_MAGIC, SYSFS_MAGIC,      CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
+      TRACEFS_MAGIC,    SECURITYFS_MAGIC, DEVPTS_SUPER_MAGIC, PSTOREFS_MAGIC,      BPF_FS_MAGIC,
+      BINFMTFS_MAGIC,   EFIVARFS_MAGIC,   SELINUX_MAGIC};
   struct statfs status {};
   if (::fstatfs(fd, &status) != 0) return false;
   return std::find(PSEUDO.begin(), PSEUDO.end(), static_cast<long>(status.f_type)) != PSEUDO.end();

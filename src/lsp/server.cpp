@@ -167,16 +167,15 @@ void Server::handle_request(const json& id, std::string_view method, const json&
   } else if (method == "textDocument/codeAction") {
     json actions = code_action(params, out);
     send(out, actions.is_null()
-                      ? error_response(id, ErrorCode::InvalidParams, "no document uri and range")
-                      : response(id, std::move(actions)));
+                  ? error_response(id, ErrorCode::InvalidParams, "no document uri and range")
+                  : response(id, std::move(actions)));
   } else {
-    send(out, 
-        error_response(id, ErrorCode::MethodNotFound, "unknown method " + std::string(method)));
+    send(out,
+         error_response(id, ErrorCode::MethodNotFound, "unknown method " + std::string(method)));
   }
 }
 
-void Server::handle_notification(std::string_view method, json& params,
-                                 Outbox& out) {
+void Server::handle_notification(std::string_view method, json& params, Outbox& out) {
   if (method == "exit") {
     exit_status_ = phase_ == Phase::ShutDown ? 0 : 1;
     return;
@@ -246,7 +245,8 @@ void Server::did_open(json& params, Outbox& out) {
   open.document.uri = *uri;
   open.document.version = integer_member(*item, "version").value_or(0);
   // The text is moved out of the message: a large document is not copied.
-  open.document.file = SourceFile{report_path(*uri), std::move(params["textDocument"]["text"].get_ref<std::string&>())};
+  open.document.file = SourceFile{
+      report_path(*uri), std::move(params["textDocument"]["text"].get_ref<std::string&>())};
   open.skipped = workspace_->is_skipped(open.document.file.path);
   documents_.insert_or_assign(std::string(*uri), std::move(open));
 }
@@ -257,7 +257,7 @@ void Server::did_change(const json& params, Outbox& out) {
   const auto found = uri ? documents_.find(*uri) : documents_.end();
   if (found == documents_.end() || changes == nullptr || !changes->is_array()) {
     send(out, log_message(LogType::Error, "didChange for a document that is not open: " +
-                                                  std::string(uri.value_or("(no uri)"))));
+                                              std::string(uri.value_or("(no uri)"))));
     return;
   }
   OpenDocument& open = found->second;
@@ -291,7 +291,7 @@ void Server::did_close(const json& params, Outbox& out) {
   if (found == documents_.end()) return;
   const std::string path = found->second.document.file.path;
   send(out, notification("textDocument/publishDiagnostics",
-                             json{{"uri", found->first}, {"diagnostics", json::array()}}));
+                         json{{"uri", found->first}, {"diagnostics", json::array()}}));
   documents_.erase(found);
   if (workspace_->reread_records(path)) recheck_documents(false);
 }
@@ -330,7 +330,7 @@ json Server::code_action(const json& params, Outbox& out) {
 
 void Server::drop_document(std::string uri, std::string_view why, Outbox& out) {
   send(out, log_message(LogType::Error, "tolvar-lsp: " + std::string(why) + " (" + uri +
-                                                "); the document is closed, reopen it"));
+                                            "); the document is closed, reopen it"));
   json params{{"textDocument", {{"uri", uri}}}};
   did_close(params, out);
 }
@@ -384,7 +384,8 @@ void Server::analyse(OpenDocument& open, Outbox& out) {
         open.pending == Pending::Publish || !same_findings(open.findings, findings);
     open.findings = std::move(findings);
     open.pending = Pending::None;
-    if (publish) out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
+    if (publish)
+      out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
   } catch (const std::bad_alloc&) {
     out_of_memory(open, out);
   }

@@ -101,7 +101,8 @@ void Workspace::start_parse(std::string path, std::chrono::microseconds left) {
 // given up, as a file that tolvar could not read.
 void Workspace::go_on_parsing(std::chrono::microseconds left) {
   ts_parser_set_timeout_micros(parsing_->parser.get(), static_cast<std::uint64_t>(left.count()));
-  const std::unique_ptr<TSTree, TreeDeleter> tree(parse_step(parsing_->parser.get(), parsing_->text));
+  const std::unique_ptr<TSTree, TreeDeleter> tree(
+      parse_step(parsing_->parser.get(), parsing_->text));
   if (memory_ran_out()) {
     parsing_.reset();
     rearm_memory_guard();

@@ -21,8 +21,7 @@ class LspClient {
  public:
   // Starts the server in `cwd` with extra "NAME=value" environment entries,
   // and with its address space limited to `address_space` bytes when set.
-  explicit LspClient(const std::string& cwd = ".",
-                     const std::vector<std::string>& environment = {},
+  explicit LspClient(const std::string& cwd = ".", const std::vector<std::string>& environment = {},
                      std::optional<std::uint64_t> address_space = std::nullopt);
   ~LspClient();
   LspClient(const LspClient&) = delete;

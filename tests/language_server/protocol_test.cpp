@@ -114,8 +114,9 @@ TEST(LanguageServerBadInput, LoneSurrogateIsNamedWithItsDocument) {
   client.initialize(file_uri(dir.path()));
   const std::string body = R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)"
                            R"({"textDocument":{"uri":")" +
-                           uri + R"(","languageId":"python","version":1,)"
-                                 R"("text":"s = '\ud800\ud800\udc00\\ud800\udc00'\nassert s\n"}}})";
+                           uri +
+                           R"(","languageId":"python","version":1,)"
+                           R"("text":"s = '\ud800\ud800\udc00\\ud800\udc00'\nassert s\n"}}})";
   client.send_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   const auto told = client.receive();
   ASSERT_TRUE(told);

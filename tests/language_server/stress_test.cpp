@@ -33,8 +33,8 @@ bool is_publication(const json& message) {
 TEST(LanguageServerStress, ManyFindingsArePublishedInTime) {
   std::string one_line = "def f():\n    return 1\n";
   for (int statement = 0; statement < 100000; ++statement) one_line += "x = 1; ";
-  for (const auto& [text, count] : {std::pair{one_finding_a_line(174000), 174000U},
-                                    std::pair{one_line + "\n", 100000U}}) {
+  for (const auto& [text, count] :
+       {std::pair{one_finding_a_line(174000), 174000U}, std::pair{one_line + "\n", 100000U}}) {
     TempDir dir;
     const std::string uri = file_uri(dir.path() + "/many.py");
     LspClient client(dir.path());
@@ -71,8 +71,8 @@ TEST(LanguageServerStress, DocumentTooLargeToAnalyseIsTold) {
   ASSERT_EQ(before.size(), 1U);
   EXPECT_EQ(before[0].value("method", ""), "window/showMessage");
   EXPECT_EQ(before[0]["params"]["type"], 2);
-  EXPECT_EQ(before[0]["params"]["message"], "tolvar-lsp: cannot analyse " + uri +
-                                                ": file too large to analyse (134217729 bytes)");
+  EXPECT_EQ(before[0]["params"]["message"],
+            "tolvar-lsp: cannot analyse " + uri + ": file too large to analyse (134217729 bytes)");
   // An edit that keeps it too large is not told again.
   client.notify("textDocument/didChange",
                 {{"textDocument", {{"uri", uri}, {"version", 2}}},
