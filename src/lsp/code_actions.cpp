@@ -151,7 +151,7 @@ bool silences(const FeedLine& line, const Insertion& insertion, const Place& pla
 std::optional<Insertion> ignore_insertion(const Place& place) {
   const FeedLine line = feed_line(place);
   const std::size_t marker = line.text.find(IGNORE_MARKER);
-  const auto insertion =
+  auto insertion =
       marker == std::string_view::npos ? new_comment(place) : merge_into_list(place, line, marker);
   if (!insertion || !silences(line, *insertion, place)) return std::nullopt;
   return insertion;

@@ -38,6 +38,7 @@ Position TextLines::position_at(std::size_t offset) {
   const std::size_t line = protocol_lines_.line_of(offset);
   const bool goes_on = counted_.line == line && counted_offset_ <= offset &&
                        counted_offset_ >= protocol_lines_.start(line);
+  if (!line_end_ || line_end_->line != line) line_end_.reset();
   const std::size_t from = goes_on ? counted_offset_ : protocol_lines_.start(line);
   const std::uint32_t before = goes_on ? counted_.character : 0;
   counted_ = Position{static_cast<std::uint32_t>(line),
@@ -52,11 +53,14 @@ Range TextLines::range_of(const Diagnostic& finding) {
   const std::size_t line_end =
       protocol_lines_.start(line) + protocol_lines_.content(text_, line).size();
   const Position from = position_at(start);
-  // The end is counted without moving the cursor: the next finding on the
-  // line starts before it.
-  const std::size_t end = std::max(start, line_end);
-  const Position to{from.line, from.character + units_between(text_, start, end, encoding_)};
-  return Range{from, to};
+  // The line's end is counted once, without moving the cursor: the next
+  // finding on the line starts before it.
+  if (start >= line_end) return Range{from, from};
+  if (!line_end_) {
+    line_end_ =
+        Position{from.line, from.character + units_between(text_, start, line_end, encoding_)};
+  }
+  return Range{from, *line_end_};
 }
 
 std::string rule_link(std::string_view docs_base, const RuleInfo& rule) {
@@ -93,7 +97,6 @@ void append_diagnostic(std::string& out, const Diagnostic& finding, const Range&
   out += rule.severity == Severity::Error ? '1' : '2';
   out += ",\"source\":\"tolvar\"}";
 }
-
 
 json diagnostic_json(const Diagnostic& finding, const Range& range, const RuleTexts& rules) {
   std::string text;

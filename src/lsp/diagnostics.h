@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,11 @@ class TextLines {
   PositionEncoding encoding_;
   std::vector<std::size_t> feed_line_starts_;
   LineStarts protocol_lines_;
-  // The last position counted, which the next one on its line goes on from.
+  // The last position counted, which the next one on its line goes on from,
+  // and the end of that line, counted once.
   std::size_t counted_offset_ = 0;
   Position counted_{};
+  std::optional<Position> line_end_;
 };
 
 // The rule's link into the rule reference under `docs_base`.

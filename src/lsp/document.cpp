@@ -61,13 +61,13 @@ std::optional<std::string> apply_change(Document& document, const TextChange& ch
   return std::nullopt;
 }
 
-bool update_tree(Document& document) {
+bool update_tree(Document& document, const ParseLimits& limits) {
   if (document.tree_current) return document.tree.has_value();
-  if (document.tree && reparse_source(*document.tree, document.file.text)) {
+  if (document.tree && reparse_source(*document.tree, document.file.text, limits)) {
     document.tree_current = true;
     return true;
   }
-  document.tree = parse_source(document.file.text);
+  document.tree = parse_source(document.file.text, limits);
   document.tree_current = true;
   return document.tree.has_value();
 }

@@ -45,6 +45,6 @@ std::optional<std::string> apply_change(Document& document, const TextChange& ch
 
 // Brings the tree up to date with the text: a reparse that reuses the old
 // tree after edits, a full parse otherwise. False when there is no tree.
-bool update_tree(Document& document);
+bool update_tree(Document& document, const ParseLimits& limits = {});
 
 }  // namespace tolvar::lsp

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "lsp/framing.h"
+#include "lsp/memory_guard.h"
 #include "lsp/uri.h"
 #include "version.h"
 
@@ -75,6 +76,7 @@ int run_language_server(int argc, const char* const* argv) {
   }
   // A client that goes away makes writes fail, not the process end.
   std::signal(SIGPIPE, SIG_IGN);
+  install_memory_guard();
   Server server(
       ServerOptions{.follow_client_root = true, .default_docs_url = installed_rule_reference()});
   return serve(server, STDIN_FILENO, STDOUT_FILENO);

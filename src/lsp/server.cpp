@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "lsp/code_actions.h"
 #include "lsp/diagnostics.h"
 #include "lsp/fix_actions.h"
+#include "lsp/memory_guard.h"
 #include "lsp/uri.h"
 #include "report/order.h"
 #include "source/file_io.h"
@@ -18,8 +20,9 @@
 namespace tolvar::lsp {
 namespace {
 
-// Files read per piece of the workspace scan, between looks at the input.
-constexpr std::size_t SCAN_SLICE = 8;
+// The time that the workspace scan takes between looks at the input: an
+// edit waits at most about this long for it.
+constexpr std::chrono::microseconds SCAN_SLICE{4000};
 
 bool offers_utf8(const json& params) {
   const json* general = member(params, "capabilities");
@@ -388,7 +391,9 @@ bool Server::fits_analysis(OpenDocument& open, Outbox& out) {
 
 std::vector<Diagnostic> Server::findings_of(OpenDocument& open) {
   Document& document = open.document;
-  if (!update_tree(document)) return {};
+  // A parse that ran out of memory stops and gives no tree.
+  if (!update_tree(document, guarded_parse()) && !memory_ran_out()) return {};
+  if (memory_ran_out()) throw std::bad_alloc();
   DocumentAnalysis analysis =
       workspace_->project().analyse_document(document.file, root_node(*document.tree));
   if (analysis.records_changed) recheck_documents(false);
@@ -418,12 +423,13 @@ void Server::out_of_memory(OpenDocument& open, Outbox& out) {
   open.document.tree.reset();
   open.document.tree_current = false;
   std::vector<Diagnostic>().swap(open.findings);
+  rearm_memory_guard();
   open.uses_workspace = false;
   open.pending = Pending::None;
-  out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
   send(out, show_message(LogType::Error, "tolvar-lsp: out of memory while analysing " +
                                              open.document.uri +
                                              "; its diagnostics are cleared until it changes"));
+  out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
 }
 
 bool Server::has_work() const {
@@ -438,7 +444,7 @@ void Server::work(Outbox& out) {
   for (auto& [uri, open] : documents_) {
     if (open.pending != Pending::None) return analyse(open, out);
   }
-  if (!workspace_->scan_some(SCAN_SLICE)) recheck_documents(false);
+  if (!workspace_->scan_for(SCAN_SLICE)) recheck_documents(false);
 }
 
 }  // namespace tolvar::lsp

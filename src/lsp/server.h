@@ -55,8 +55,7 @@ class Server {
     std::vector<Diagnostic> findings;
   };
 
-  void handle_request(const json& id, std::string_view method, const json& params,
-                      Outbox& out);
+  void handle_request(const json& id, std::string_view method, const json& params, Outbox& out);
   std::optional<json> parse_message(std::string_view body, Outbox& out);
   void handle_message(json& message, Outbox& out);
   void handle_notification(std::string_view method, json& params, Outbox& out);

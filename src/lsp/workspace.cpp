@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "lsp/memory_guard.h"
 #include "source/contributing_files.h"
 #include "source/discovery.h"
 #include "source/file_io.h"
@@ -15,9 +16,14 @@ namespace {
 // The class and import records of a file on disk; nothing when tolvar
 // would not read it (unreadable, too large, not UTF-8, no tree).
 std::optional<ProjectRecords> records_on_disk(const std::string& path) {
-  FileContent content = read_whole_file(path, MAX_SOURCE_SIZE);
+  FileContent content = read_regular_file(path, MAX_SOURCE_SIZE);
   if (content.failure != ReadFailure::None || !is_valid_utf8(content.bytes)) return std::nullopt;
-  const auto tree = parse_source(content.bytes);
+  auto tree = parse_source(content.bytes, guarded_parse());
+  if (memory_ran_out()) {  // the file is passed over, as one tolvar could not read
+    tree.reset();
+    rearm_memory_guard();
+    return std::nullopt;
+  }
   if (!tree) return std::nullopt;
   ProjectRecords records;
   collect_classes_and_aliases(root_node(*tree), content.bytes, records);
@@ -37,8 +43,6 @@ ProjectSettings settings_in_root() {
 Workspace::Workspace(std::string root, bool scan_files)
     : root_(std::move(root)), project_(settings_in_root()) {
   scanned_ = !scan_files;
-  if (scan_files) unscanned_ = collect_python_files(".");
-  std::reverse(unscanned_.begin(), unscanned_.end());  // scanned from the back
 }
 
 void Workspace::reload_config() { project_.reconfigure(settings_in_root()); }
@@ -62,15 +66,55 @@ bool Workspace::is_skipped(const std::string& report_path) const {
   return false;
 }
 
-bool Workspace::scan_some(std::size_t count) {
-  for (; count > 0 && !unscanned_.empty(); --count) {
-    const std::string path = std::move(unscanned_.back());
-    unscanned_.pop_back();
-    if (project_.holds_records(path)) continue;  // an open document's records stand in
-    if (auto records = records_on_disk(path)) project_.set_records(path, std::move(*records));
+bool Workspace::scan_for(std::chrono::microseconds slice) {
+  const auto until = std::chrono::steady_clock::now() + slice;
+  for (auto left = slice; !scanned_ && left.count() > 0;) {
+    if (!scan_step(left)) scanned_ = true;
+    left = std::chrono::duration_cast<std::chrono::microseconds>(until -
+                                                                 std::chrono::steady_clock::now());
   }
-  scanned_ = unscanned_.empty();
   return !scanned_;
+}
+
+bool Workspace::scan_step(std::chrono::microseconds left) {
+  if (parsing_) {
+    go_on_parsing(left);
+    return true;
+  }
+  std::string path;
+  if (!walk_.step(path)) return false;
+  // An open document's records stand in for its file.
+  if (!path.empty() && !project_.holds_records(path)) start_parse(std::move(path), left);
+  return true;
+}
+
+void Workspace::start_parse(std::string path, std::chrono::microseconds left) {
+  FileContent content = read_regular_file(path, MAX_SOURCE_SIZE);
+  if (content.failure != ReadFailure::None || !is_valid_utf8(content.bytes)) return;
+  auto parser = python_parser(guarded_parse(static_cast<std::uint64_t>(left.count())));
+  parsing_.emplace(ParseUnderWay{std::move(path), std::move(content.bytes), std::move(parser)});
+  go_on_parsing(left);
+}
+
+// A parse stopped by its time limit goes on from where it stopped when
+// called again with the same text; one stopped by a lack of memory is
+// given up, as a file that tolvar could not read.
+void Workspace::go_on_parsing(std::chrono::microseconds left) {
+  ts_parser_set_timeout_micros(parsing_->parser.get(), static_cast<std::uint64_t>(left.count()));
+  const std::unique_ptr<TSTree, TreeDeleter> tree(
+      parse_step(parsing_->parser.get(), parsing_->text));
+  if (memory_ran_out()) {
+    parsing_.reset();
+    rearm_memory_guard();
+    return;
+  }
+  if (!tree) return;  // the slice is up
+  ProjectRecords records;
+  collect_classes_and_aliases(ts_tree_root_node(tree.get()), parsing_->text, records);
+  if (!project_.holds_records(parsing_->path)) {
+    project_.set_records(parsing_->path, std::move(records));
+  }
+  parsing_.reset();
 }
 
 bool Workspace::reread_records(const std::string& path) {

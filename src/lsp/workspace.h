@@ -2,13 +2,20 @@
 // configuration found from there, the rules it enables, the import roots,
 // and the class and import records of every Python file found from ".",
 // with an open document's records standing in for its file on disk. The
-// files on disk are scanned once, a slice at a time between messages.
+// files on disk are found and scanned once, a short slice of time at a time
+// between messages; a long parse stops when its slice is up and goes on in
+// the next one.
 #pragma once
 
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/project.h"
+#include "lsp/file_walk.h"
+#include "source/syntax_tree.h"
 
 namespace tolvar::lsp {
 
@@ -32,8 +39,8 @@ class Workspace {
   // Reads the configuration again (after .tolvar.toml changed).
   void reload_config();
 
-  // Scans a few more files on disk; false once every file has been scanned.
-  bool scan_some(std::size_t count);
+  // Scans on for about `slice`; false once every file has been scanned.
+  bool scan_for(std::chrono::microseconds slice);
   bool scanned() const { return scanned_; }
 
   // The records of a file on disk, read again after it changed there (or
@@ -43,7 +50,19 @@ class Workspace {
  private:
   std::string root_;
   Project project_;
-  std::vector<std::string> unscanned_;
+  // A file's parse that ran out of its slice, to go on with.
+  struct ParseUnderWay {
+    std::string path;
+    std::string text;
+    std::unique_ptr<TSParser, ParserDeleter> parser;
+  };
+  // One step of the scan within the time left; false once it is over.
+  bool scan_step(std::chrono::microseconds left);
+  void start_parse(std::string path, std::chrono::microseconds left);
+  void go_on_parsing(std::chrono::microseconds left);
+
+  FileWalk walk_{"."};
+  std::optional<ParseUnderWay> parsing_;
   bool scanned_ = false;
 };
 

@@ -54,9 +54,16 @@ FileContent read_to_end(int fd, std::uint64_t expected_size, std::uint64_t max_s
   }
 }
 
-FileContent read_open_file(int fd, std::uint64_t max_size) {
+enum class Accept { AnyFile, RegularOnly };
+
+FileContent read_open_file(int fd, std::uint64_t max_size, Accept accept) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return os_failure(errno);
+  if (!S_ISREG(status.st_mode) && accept == Accept::RegularOnly) {
+    FileContent refused;
+    refused.failure = ReadFailure::NotRegularFile;
+    return refused;
+  }
   if (!S_ISREG(status.st_mode)) {
     restore_blocking_reads(fd);
     return read_to_end(fd, 0, max_size);
@@ -66,19 +73,27 @@ FileContent read_open_file(int fd, std::uint64_t max_size) {
   return read_to_end(fd, size, max_size);
 }
 
-}  // namespace
-
-FileContent read_whole_file(const std::string& path, std::uint64_t max_size) {
+FileContent read_file(const std::string& path, std::uint64_t max_size, Accept accept) {
   // No file-system path holds a NUL byte; the C string would silently name
   // a different file.
   if (path.find('\0') != std::string::npos) return os_failure(EINVAL);
   const Descriptor file = open_path(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (!file.is_open()) return os_failure(errno);
   try {
-    return read_open_file(file.get(), max_size);
+    return read_open_file(file.get(), max_size, accept);
   } catch (const std::bad_alloc&) {
     return os_failure(ENOMEM);
   }
+}
+
+}  // namespace
+
+FileContent read_whole_file(const std::string& path, std::uint64_t max_size) {
+  return read_file(path, max_size, Accept::AnyFile);
+}
+
+FileContent read_regular_file(const std::string& path, std::uint64_t max_size) {
+  return read_file(path, max_size, Accept::RegularOnly);
 }
 
 std::string describe_os_error(int os_error) {
@@ -91,6 +106,8 @@ std::string describe_read_failure(const FileContent& content) {
       return describe_os_error(content.os_error);
     case ReadFailure::TooLarge:
       return "file too large to analyse (" + std::to_string(content.size) + " bytes)";
+    case ReadFailure::NotRegularFile:
+      return "not a regular file";
     case ReadFailure::None:
       break;
   }

@@ -11,7 +11,7 @@ namespace tolvar {
 // refused before any of it is read.
 inline constexpr std::uint64_t MAX_SOURCE_SIZE = std::uint64_t{128} << 20;
 
-enum class ReadFailure { None, OsError, TooLarge };
+enum class ReadFailure { None, OsError, TooLarge, NotRegularFile };
 
 struct FileContent {
   std::string bytes;
@@ -26,6 +26,11 @@ struct FileContent {
 // the size reported for it is max_size + 1. Memory running out while reading
 // is the OsError ENOMEM.
 FileContent read_whole_file(const std::string& path, std::uint64_t max_size);
+
+// The same for a regular file only, as a directory walk reads: the type is
+// checked on the open handle (opened without blocking), so a pipe or device
+// under a Python file's name is refused (NotRegularFile) and never waited on.
+FileContent read_regular_file(const std::string& path, std::uint64_t max_size);
 
 // "<system message> (os error N)".
 std::string describe_os_error(int os_error);

@@ -39,22 +39,36 @@ const char* read_text(void* payload, std::uint32_t byte_index, TSPoint /*positio
 
 }  // namespace
 
-std::optional<SyntaxTree> parse_source(std::string_view text) {
-  SyntaxTree result;
-  result.parser.reset(ts_parser_new());
-  if (!ts_parser_set_language(result.parser.get(), python_language())) {
-    internal_error("Python grammar");
-  }
+std::unique_ptr<TSParser, ParserDeleter> python_parser(const ParseLimits& limits) {
+  std::unique_ptr<TSParser, ParserDeleter> parser(ts_parser_new());
+  if (!ts_parser_set_language(parser.get(), python_language())) internal_error("Python grammar");
+  ts_parser_set_cancellation_flag(parser.get(), limits.cancel);
+  ts_parser_set_timeout_micros(parser.get(), limits.timeout_micros);
+  return parser;
+}
+
+TSTree* parse_step(TSParser* parser, std::string_view text) {
   TSInput input{&text, read_text, TSInputEncodingUTF8};
-  result.tree.reset(ts_parser_parse(result.parser.get(), nullptr, input));
+  return ts_parser_parse(parser, nullptr, input);
+}
+
+std::optional<SyntaxTree> parse_source(std::string_view text, const ParseLimits& limits) {
+  SyntaxTree result;
+  result.parser = python_parser(limits);
+  result.tree.reset(parse_step(result.parser.get(), text));
   if (!result.tree) return std::nullopt;
   return result;
 }
 
-bool reparse_source(SyntaxTree& tree, std::string_view text) {
+bool reparse_source(SyntaxTree& tree, std::string_view text, const ParseLimits& limits) {
+  ts_parser_set_cancellation_flag(tree.parser.get(), limits.cancel);
+  ts_parser_set_timeout_micros(tree.parser.get(), limits.timeout_micros);
   TSInput input{&text, read_text, TSInputEncodingUTF8};
   TSTree* reparsed = ts_parser_parse(tree.parser.get(), tree.tree.get(), input);
-  if (reparsed == nullptr) return false;
+  if (reparsed == nullptr) {
+    ts_parser_reset(tree.parser.get());  // a stopped parse is not taken up again
+    return false;
+  }
   tree.tree.reset(reparsed);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -23,13 +24,29 @@ struct SyntaxTree {
   std::unique_ptr<TSTree, TreeDeleter> tree;
 };
 
+// What may stop a parse early: a flag that another part of the program
+// raises, and a time limit after which the parse returns (and can be taken
+// up again where it stopped). None by default.
+struct ParseLimits {
+  const std::size_t* cancel = nullptr;
+  std::uint64_t timeout_micros = 0;
+};
+
 // Parses Python text; nothing when tree-sitter returns no tree.
-std::optional<SyntaxTree> parse_source(std::string_view text);
+std::optional<SyntaxTree> parse_source(std::string_view text, const ParseLimits& limits = {});
 
 // Parses the text again after its edits were applied to the tree with
 // ts_tree_edit, reusing the unchanged parts; false (the old tree kept) when
 // tree-sitter returns no tree.
-bool reparse_source(SyntaxTree& tree, std::string_view text);
+bool reparse_source(SyntaxTree& tree, std::string_view text, const ParseLimits& limits = {});
+
+// A parser of Python with the limits set, for a parse taken up again after
+// its time runs out (ts_parser_parse with the same text goes on from where
+// it stopped).
+std::unique_ptr<TSParser, ParserDeleter> python_parser(const ParseLimits& limits);
+
+// One step of such a parse: the tree when it is done, null when it stopped.
+TSTree* parse_step(TSParser* parser, std::string_view text);
 
 inline TSNode root_node(const SyntaxTree& tree) { return ts_tree_root_node(tree.tree.get()); }
 

@@ -16,7 +16,8 @@ extern char** environ;
 
 namespace tolvar::testing {
 
-LspClient::LspClient(const std::string& cwd, const std::vector<std::string>& environment) {
+LspClient::LspClient(const std::string& cwd, const std::vector<std::string>& environment,
+                     std::optional<std::uint64_t> address_space) {
   int in[2];
   int out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -31,9 +32,16 @@ LspClient::LspClient(const std::string& cwd, const std::vector<std::string>& env
   std::vector<char*> envp;
   for (std::string& entry : env_storage) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = TOLVAR_LSP_BINARY;
-  char* argv[] = {program.data(), nullptr};
-  const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data());
+  // prlimit (util-linux) sets the limit in the child alone.
+  std::vector<std::string> command = {TOLVAR_LSP_BINARY};
+  if (address_space) {
+    command.insert(command.begin(),
+                   {"/usr/bin/prlimit", "--as=" + std::to_string(*address_space), "--"});
+  }
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);

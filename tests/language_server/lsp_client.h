@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,9 +19,10 @@ using nlohmann::json;
 
 class LspClient {
  public:
-  // Starts the server in `cwd` with extra "NAME=value" environment entries.
-  explicit LspClient(const std::string& cwd = ".",
-                     const std::vector<std::string>& environment = {});
+  // Starts the server in `cwd` with extra "NAME=value" environment entries,
+  // and with its address space limited to `address_space` bytes when set.
+  explicit LspClient(const std::string& cwd = ".", const std::vector<std::string>& environment = {},
+                     std::optional<std::uint64_t> address_space = std::nullopt);
   ~LspClient();
   LspClient(const LspClient&) = delete;
   LspClient& operator=(const LspClient&) = delete;

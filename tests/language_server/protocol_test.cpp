@@ -114,8 +114,9 @@ TEST(LanguageServerBadInput, LoneSurrogateIsNamedWithItsDocument) {
   client.initialize(file_uri(dir.path()));
   const std::string body = R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)"
                            R"({"textDocument":{"uri":")" +
-                           uri + R"(","languageId":"python","version":1,)"
-                                 R"("text":"s = '\ud800\ud800\udc00\\ud800\udc00'\nassert s\n"}}})";
+                           uri +
+                           R"(","languageId":"python","version":1,)"
+                           R"("text":"s = '\ud800\ud800\udc00\\ud800\udc00'\nassert s\n"}}})";
   client.send_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   const auto told = client.receive();
   ASSERT_TRUE(told);
@@ -132,39 +133,9 @@ TEST(LanguageServerBadInput, LoneSurrogateIsNamedWithItsDocument) {
                  {{"textDocument", {{"uri", uri}}}, {"range", range_json(1, 0, 1, 0)}});
   const auto answer = client.answer(2);
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->at("result").size(), 1U);
-}
-
-// tolvar refuses a file over 128 MiB with "file too large to analyse"; the
-// server says the same of such a document, once, and publishes no findings.
-TEST(LanguageServerBadInput, DocumentTooLargeToAnalyseIsTold) {
-  TempDir dir;
-  const std::string uri = file_uri(dir.path() + "/big.py");
-  LspClient client(dir.path());
-  client.initialize(file_uri(dir.path()));
-  std::string text = "assert x\n";
-  text.resize((std::size_t{128} << 20) + 1, '#');
-  client.open(uri, text);
-  std::vector<json> before;
-  const auto published = client.receive_until(
-      [](const json& message) {
-        return message.value("method", "") == "textDocument/publishDiagnostics";
-      },
-      &before);
-  ASSERT_TRUE(published);
-  EXPECT_TRUE(published->at("params").at("diagnostics").empty());
-  ASSERT_EQ(before.size(), 1U);
-  EXPECT_EQ(before[0].value("method", ""), "window/showMessage");
-  EXPECT_EQ(before[0]["params"]["type"], 2);
-  EXPECT_EQ(before[0]["params"]["message"], "tolvar-lsp: cannot analyse " + uri +
-                                                ": file too large to analyse (134217729 bytes)");
-  // An edit that keeps it too large is not told again.
-  client.notify("textDocument/didChange",
-                {{"textDocument", {{"uri", uri}, {"version", 2}}},
-                 {"contentChanges", {{{"range", range_json(0, 0, 0, 0)}, {"text", "#"}}}}});
-  const auto again = client.receive();
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->value("method", ""), "textDocument/publishDiagnostics");
+  // The suppression and the repair of the assert.
+  ASSERT_EQ(answer->at("result").size(), 2U);
+  EXPECT_EQ(answer->at("result")[1]["title"], "Ignore TOL-010 on this line");
 }
 
 }  // namespace

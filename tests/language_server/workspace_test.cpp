@@ -2,7 +2,13 @@
 // root, the Qt model classes of the other files and of PYTHONPATH, the
 // file's own diagnostics first and a second publication once the
 // workspace's facts change them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "language_server/lsp_client.h"
 #include "support/run_binary.h"
@@ -131,6 +137,56 @@ TEST(LanguageServerWorkspace, FilesThatTolvarLeavesOutGetNoDiagnostics) {
   const auto published = client.diagnostics_for(uri);
   ASSERT_TRUE(published);
   EXPECT_TRUE(lines_and_codes(*published).empty());
+}
+
+// A FIFO under a Python file's name, held open by a writer, is no file to
+// read: neither the scan nor a watcher's news of it may wait on it.
+TEST(LanguageServerWorkspace, NamedPipeIsNeverWaitedOn) {
+  TempDir dir;
+  dir.write("app.py", "assert 1\n");
+  const std::string fifo = dir.path() + "/pipe.py";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  client.notify("workspace/didChangeWatchedFiles",
+                {{"changes", {{{"uri", file_uri(fifo)}, {"type", 2}}}}});
+  const std::string uri = file_uri(dir.path() + "/app.py");
+  client.open(uri, "assert 1\n");
+  EXPECT_TRUE(client.diagnostics_for(uri));
+  client.request(2, "shutdown", nullptr);
+  EXPECT_TRUE(client.answer(2));
+  ::close(writer);
+}
+
+// The scan neither delays the answer to initialize (a root of "/" once took
+// seconds to walk first) nor, with a large file under the root, a document
+// opened while it runs: a parse stops after a few milliseconds for waiting
+// messages. Unscanned, the large file took seconds in one piece.
+TEST(LanguageServerWorkspace, ScanWaitsForTheEditor) {
+  struct Case {
+    const char* what;
+    bool root_of_everything;
+  };
+  for (const Case& test : {Case{"root /", true}, Case{"a 10 MB file", false}}) {
+    SCOPED_TRACE(test.what);
+    TempDir dir;
+    std::string data = "DATA = [\n";
+    while (data.size() < (std::size_t{10} << 20)) data += "    (1, 'a', 2.0),\n";
+    if (!test.root_of_everything) dir.write("data.py", data + "]\n");
+    const std::string root = test.root_of_everything ? "/" : dir.path();
+    LspClient client(root);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.initialize(file_uri(root)).contains("result"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the scan is under way
+    const std::string uri = file_uri(dir.path() + "/app.py");
+    const auto opened = std::chrono::steady_clock::now();
+    client.open(uri, "assert 1\n");
+    EXPECT_TRUE(client.diagnostics_for(uri));
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(2));
+  }
 }
 
 }  // namespace
