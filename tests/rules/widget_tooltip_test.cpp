@@ -13,6 +13,7 @@ namespace {
 constexpr const char* EMPTY_TOOLTIP_MESSAGE = "TOL-013 tooltip may be empty\n";
 constexpr const char* UNTIPPED_MESSAGE =
     "TOL-013 widget has no static tooltip on every construction path\n";
+
 struct Case {
   const char* name;
   std::string source;
