@@ -1,12 +1,11 @@
 // Golden files: the exact report bytes of the binary on a fixture tree that
 // gives every rule a finding.
+#include "support/golden.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <string_view>
 
 #include "report/report.h"
 #include "rules/rule_table.h"
@@ -16,22 +15,6 @@ namespace tolvar::testing {
 namespace {
 
 const std::string FIXTURES = TOLVAR_FIXTURES;
-
-// TOLVAR_UPDATE_GOLDEN=1 rewrites the expected files from the binary's output
-// instead of comparing (review the diff before committing it).
-bool updating() {
-  const char* update = std::getenv("TOLVAR_UPDATE_GOLDEN");
-  return update != nullptr && std::string_view(update) == "1";
-}
-
-void expect_golden(const std::string& actual, const std::string& expected_file) {
-  const std::string path = FIXTURES + "/" + expected_file;
-  if (updating()) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, read_file(path)) << "TOLVAR_UPDATE_GOLDEN=1 rewrites " << path;
-}
 
 RunResult run_on_golden_tree(const std::vector<std::string>& args) {
   RunOptions options;
@@ -66,7 +49,7 @@ TEST(Golden, TreeReportsEveryRule) {
 
 TEST(Golden, StrictWithHeaderChangesNeitherFindingsNorSeverities) {
   const RunResult result = run_on_golden_tree({"--strict", "--include-header"});
-  if (updating()) return;
+  if (updating_golden()) return;
   EXPECT_EQ(result.out,
             std::string(GUIDANCE_HEADER) + read_file(FIXTURES + "/golden.expected.txt"));
   EXPECT_EQ(result.status, 2);

@@ -1,40 +1,11 @@
-// The rule walk end to end on snippets: TOL-010, the test-path choice and
-// hostile shapes that must not exhaust the stack.
+// The rule walk end to end on snippets: it visits inside error nodes, and
+// hostile shapes must not exhaust the stack (TOL-010 is the probe).
 #include <gtest/gtest.h>
 
 #include "support/analyse.h"
 
 namespace tolvar::testing {
 namespace {
-
-TEST(RuleWalk, ReportsEveryAssertOutsideTestPaths) {
-  const std::string source =
-      "assert a\n"
-      "class C:\n"
-      "    assert b\n"
-      "    def m(self):\n"
-      "        if x:\n"
-      "            assert c\n";
-  EXPECT_EQ(findings_of("TOL-010", source),
-            "1:1 TOL-010 assert is used outside test code\n"
-            "3:5 TOL-010 assert is used outside test code\n"
-            "6:13 TOL-010 assert is used outside test code\n");
-}
-
-TEST(RuleWalk, PathTextDecidesTestCode) {
-  const struct {
-    std::string path;
-    bool reported;
-  } cases[] = {
-      {"src/app.py", true},    {"src/Test_app.py", true}, {"src/latest/app.py", false},
-      {"tests/app.py", false}, {"contest.py", false},     {"src/\xfftest.py", false},
-  };
-  for (const auto& c : cases) {
-    SnippetOptions options;
-    options.path = c.path;
-    EXPECT_EQ(findings_of("TOL-010", "assert x\n", options).empty(), !c.reported) << c.path;
-  }
-}
 
 TEST(RuleWalk, AssertInsideErrorNodeIsStillVisited) {
   EXPECT_EQ(findings_of("TOL-010", "def f(:\n    assert x\n"),

@@ -2,12 +2,11 @@
 // made-up trees, comparing standard output, standard error and the status.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/run_binary.h"
 
 namespace tolvar::testing {
@@ -23,17 +22,6 @@ RunResult run_report(const std::vector<std::string>& args, RunOptions options = 
   // The tests must not depend on the CI service they run under.
   options.environment.insert(options.environment.begin(), {"GITHUB_STEP_SUMMARY", "NO_COLOR"});
   return run_program(TOLVAR_REPORT_BINARY, args, options);
-}
-
-// TOLVAR_UPDATE_GOLDEN=1 rewrites the expected files (review the diff).
-void expect_golden(const std::string& actual, const std::string& expected_file) {
-  const std::string path = FIXTURES + "/" + expected_file;
-  const char* update = std::getenv("TOLVAR_UPDATE_GOLDEN");
-  if (update != nullptr && std::string_view(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, read_file(path)) << "TOLVAR_UPDATE_GOLDEN=1 rewrites " << path;
 }
 
 TEST(ReportToolGolden, EveryFormatOfTheGoldenReport) {

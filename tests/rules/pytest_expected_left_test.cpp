@@ -1,5 +1,5 @@
-// TOL-006 (pytest equality with the actual value on the left) and TOL-007
-// (unquoted logging placeholder) on small snippets.
+// TOL-006 pytest-expected-left on snippets: an equality assertion in test
+// code with the actual value on the left and a literal on the right.
 #include <gtest/gtest.h>
 
 #include "support/analyse.h"
@@ -17,7 +17,7 @@ std::string pytest_findings(const std::string& assertion) {
   return findings_of("TOL-006", assertion + "\n", in_test_file());
 }
 
-TEST(PytestEquality, ReportsActualValueOnTheLeft) {
+TEST(PytestExpectedLeft, ReportsActualValueOnTheLeft) {
   const std::string reported[] = {
       "assert result == 3",
       "assert result==3",
@@ -47,7 +47,7 @@ TEST(PytestEquality, ReportsActualValueOnTheLeft) {
   }
 }
 
-TEST(PytestEquality, LeavesOtherShapesAlone) {
+TEST(PytestExpectedLeft, LeavesOtherShapesAlone) {
   const std::string silent[] = {
       "assert 3 == result",    "assert result == 3, 'msg'",
       "assert x == 1_000",     "assert x == 0x10",
@@ -66,48 +66,11 @@ TEST(PytestEquality, LeavesOtherShapesAlone) {
   }
 }
 
-TEST(PytestEquality, ReportsAtTheAssertionOnlyInTestCode) {
+TEST(PytestExpectedLeft, ReportsAtTheAssertionOnlyInTestCode) {
   const std::string source = "def test_a():\n    assert x == 1\n";
   EXPECT_EQ(findings_of("TOL-006", source, in_test_file()),
             "2:5 TOL-006 pytest equality has the actual value on the left\n");
   EXPECT_EQ(findings_of("TOL-006", source), "");
-}
-
-constexpr const char* UNQUOTED_MESSAGE = "TOL-007 logging placeholder is not quoted\n";
-
-TEST(LoggingPlaceholder, ReportsUnquotedPlaceholders) {
-  const std::string reported[] = {
-      "logging.info(\"x %s\", a)",
-      "logger.warning(\"got %r\", a)",
-      "self.logger.info(\"%s.\", a)",
-      "app_logger.info(\"%s %s\", a, b)",
-      "logging.getLogger(\"app.%s\" % name)",
-      "logger.info(\n    \"x %s\",\n    a,\n)",
-  };
-  for (const std::string& call : reported) {
-    EXPECT_EQ(findings_of("TOL-007", call + "\n"), std::string("1:1 ") + UNQUOTED_MESSAGE) << call;
-  }
-}
-
-TEST(LoggingPlaceholder, QuotedOrOtherCallsStaySilent) {
-  const std::string silent[] = {
-      "logging.info(\"x %d\", a)",
-      "log.info(\"x %s\", a)",
-      "logging.info(\"'%s'\", a)",
-      "logging.info('\"%r\"', a)",
-      "logging.info(\"'%s' %s\", a, b)",
-      "print(\"x %s\" % a)",
-      // A placeholder that is the whole string is enclosed in the string's quotes.
-      "logger.info(\"%s\", a)",
-  };
-  for (const std::string& call : silent) {
-    EXPECT_EQ(findings_of("TOL-007", call + "\n"), "") << call;
-  }
-}
-
-TEST(LoggingPlaceholder, OuterAndInnerCallsAreJudgedSeparately) {
-  EXPECT_EQ(findings_of("TOL-007", "x = 1\nprint(logger.info(\"x=%s\", x))\n"),
-            std::string("2:1 ") + UNQUOTED_MESSAGE + "2:7 " + UNQUOTED_MESSAGE);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// TOL-005 (annotation repeating the direct callee's return type) and TOL-011
-// (identity test against None in a function that uses the union form).
+// TOL-005 redundant-type-hint on snippets: a local annotation that repeats
+// the return annotation of the directly called function of the same file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,8 +11,6 @@ namespace {
 
 constexpr const char* REDUNDANT_MESSAGE =
     "TOL-005 local annotation duplicates the direct callee return type\n";
-constexpr const char* NONE_POLYMORPHISM_MESSAGE =
-    "TOL-011 consider a polymorphic truthiness check instead of `is not None`\n";
 
 struct Case {
   const char* name;
@@ -24,7 +22,7 @@ std::string at(const char* position, const char* message) {
   return std::string(position) + " " + message;
 }
 
-TEST(RedundantAnnotation, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
+TEST(RedundantTypeHint, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
   const std::string compute = "def compute() -> int:\n    return 1\n";
   const Case cases[] = {
       {"module level", compute + "total: int = compute()\n", at("3:1", REDUNDANT_MESSAGE)},
@@ -67,46 +65,6 @@ TEST(RedundantAnnotation, ReportsOnlyABareCalleeWithTheSameAnnotationText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(findings_of("TOL-005", c.source), c.expected) << c.name;
-  }
-}
-
-TEST(NonePolymorphism, ReportsIdentityTestsWhereTheUnionFormIsUsed) {
-  const Case cases[] = {
-      {"is not None", "def f(x: int | None):\n    if x is not None:\n        pass\n",
-       at("2:5", NONE_POLYMORPHISM_MESSAGE)},
-      {"is None names is not None too", "def f(x: int | None):\n    if x is None:\n        pass\n",
-       at("2:5", NONE_POLYMORPHISM_MESSAGE)},
-      {"union in a comment, test in an elif",
-       "def f(x):\n    # x: int | None\n    if x:\n        pass\n    elif y is None:\n        "
-       "pass\n",
-       at("3:5", NONE_POLYMORPHISM_MESSAGE)},
-      {"test inside the body of the if",
-       "def f() -> str | None:\n    if a:\n        y = b is None\n",
-       at("2:5", NONE_POLYMORPHISM_MESSAGE)},
-      {"nested ifs both report",
-       "def f(x: int | None):\n    if a:\n        if x is None:\n            pass\n",
-       at("2:5", NONE_POLYMORPHISM_MESSAGE) + at("3:9", NONE_POLYMORPHISM_MESSAGE)},
-      {"union only in a nested function",
-       "def f(x):\n    def g(y: int | None):\n        pass\n    if x is None:\n        pass\n",
-       at("4:5", NONE_POLYMORPHISM_MESSAGE)},
-      {"class body inside a function uses the function",
-       "def f(x: int | None):\n    class C:\n        if x is None:\n            pass\n",
-       at("3:9", NONE_POLYMORPHISM_MESSAGE)},
-      {"nearest function decides",
-       "def f(x: int | None):\n    def g(y):\n        if y is None:\n            pass\n", ""},
-      {"Optional spelling", "def f(x: Optional[int]):\n    if x is not None:\n        pass\n", ""},
-      {"union without spaces", "def f(x: int|None):\n    if x is not None:\n        pass\n", ""},
-      {"module level", "x: int | None = None\nif x is not None:\n    pass\n", ""},
-      {"method uses only its own text",
-       "class C:\n    x: int | None = None\n    def m(self):\n        if self.x is None:\n"
-       "            pass\n",
-       ""},
-      {"conditional expression", "def f(x: int | None):\n    return 1 if x is None else 2\n", ""},
-      {"equality instead of identity", "def f(x: int | None):\n    if x == None:\n        pass\n",
-       ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(findings_of("TOL-011", c.source), c.expected) << c.name;
   }
 }
 

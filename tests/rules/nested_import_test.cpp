@@ -1,5 +1,5 @@
-// TOL-003 (nested import without a NOTE comment) and TOL-008 (module order)
-// on small snippets.
+// TOL-003 nested-import on snippets: a NOTE comment above accepts a nested
+// import and the imports grouped with it, until another node breaks the group.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,15 +54,13 @@ TEST(NestedImport, ReportsUnexplainedNestedImports) {
 }
 
 TEST(NestedImport, GroupSharesTheVerdictUntilAnotherNodeBreaksIt) {
-  EXPECT_EQ(findings_of("TOL-003", "def f():\n    import a\n\n    from b import c\n"),
-            nested_at("2:5") + nested_at("4:5"));
-  EXPECT_EQ(findings_of("TOL-003", "def f():\n    import a; import b\n"),
-            nested_at("2:5") + nested_at("2:15"));
-  EXPECT_EQ(findings_of("TOL-003", "def f():\n    # NOTE\n    import a\n    x = 1\n    import b\n"),
-            nested_at("5:5"));
-  EXPECT_EQ(
-      findings_of("TOL-003", "def f():\n    # NOTE\n    import a\n    # plain\n    import b\n"),
-      nested_at("5:5"));
+  const Case cases[] = {
+      {"def f():\n    import a\n\n    from b import c\n", nested_at("2:5") + nested_at("4:5")},
+      {"def f():\n    import a; import b\n", nested_at("2:5") + nested_at("2:15")},
+      {"def f():\n    # NOTE\n    import a\n    x = 1\n    import b\n", nested_at("5:5")},
+      {"def f():\n    # NOTE\n    import a\n    # plain\n    import b\n", nested_at("5:5")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findings_of("TOL-003", c.source), c.expected) << c.source;
 }
 
 TEST(NestedImport, LongRunsAreJudgedInLinearTime) {
@@ -73,23 +71,6 @@ TEST(NestedImport, LongRunsAreJudgedInLinearTime) {
   EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), IMPORTS);
   EXPECT_TRUE(reported.ends_with(nested_at("20001:5")));
   EXPECT_EQ(findings_of("TOL-003", "def f():\n    # NOTE: plugins\n" + body), "");
-}
-
-constexpr const char* ORDER_MESSAGE =
-    "TOL-008 module declaration appears after a class or function\n";
-
-std::string order_at(const char* position) { return std::string(position) + " " + ORDER_MESSAGE; }
-
-TEST(ModuleOrder, ReportsDeclarationsAfterTheFirstClassOrFunction) {
-  const Case cases[] = {
-      {"import os\nX = 1\nclass A:\n    pass\ndef f():\n    pass\nclass B:\n    pass\n", ""},
-      {"@dataclass\nclass A:\n    x: int\n@cache\ndef f(): pass\nX = 1\n", ""},
-      {"class A:\n    pass\nX = 1\n", order_at("3:1")},
-      {"def f():\n    pass\n# trailing\nif __name__ == '__main__':\n    f()\n",
-       order_at("3:1") + order_at("4:1")},
-      {"class A:\n    pass\n@cache\ndef f(): pass\nimport os\n", order_at("3:1") + order_at("5:1")},
-  };
-  for (const Case& c : cases) EXPECT_EQ(findings_of("TOL-008", c.source), c.expected) << c.source;
 }
 
 }  // namespace

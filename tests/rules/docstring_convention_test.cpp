@@ -1,5 +1,5 @@
-// Docstring rules: asterisk parameter references under MkDocs (TOL-004) and
-// a documented Raises section without a direct raise (TOL-012).
+// TOL-004 docstring-convention on snippets: asterisk parameter references in
+// the first statement of a definition, under the MkDocs convention only.
 #include <gtest/gtest.h>
 
 #include "support/analyse.h"
@@ -9,8 +9,6 @@ namespace {
 
 constexpr const char* ASTERISKS_MESSAGE =
     "TOL-004 MkDocs parameter references use backticks, not asterisks\n";
-constexpr const char* NO_RAISE_MESSAGE =
-    "TOL-012 docstring documents Raises but this function has no direct raise\n";
 
 std::string tol004(std::string_view source, std::string convention = "mkdocs") {
   SnippetOptions options;
@@ -65,45 +63,6 @@ TEST(DocstringConvention, RunsOnlyUnderMkDocsInAnyLetterCase) {
   for (const std::string convention : {"google", "numpy", "mkdocs2", "", " mkdocs", "mkdoc"}) {
     EXPECT_EQ(tol004(source, convention), "") << convention;
   }
-}
-
-TEST(DirectRaises, ReportsADocumentedRaiseThatIsNotDirect) {
-  const struct {
-    std::string source;
-    std::string position;  // empty: no finding
-  } cases[] = {
-      {"def f(x):\n    '''Raises:\n        ValueError: bad.'''\n    if x:\n        raise "
-       "ValueError\n",
-       ""},
-      {"def f():\n    'Raises: E'\n    try:\n        g()\n    except E:\n        raise\n", ""},
-      {"def f():\n    'Raises: E'\n    class C:\n        raise E\n", ""},
-      {"def f():\n    'Raises: E'\n    def g():\n        raise E\n", "1:1"},
-      {"def f():\n    'Raises: E'\n    @d\n    def g():\n        raise E\n", "1:1"},
-      {"def f():\n    'Raises: E'\n    return g()\n", "1:1"},
-      {"def f():\n    # Raises: nothing really\n    pass\n", "1:1"},
-      {"async def f():\n    'Raises: E'\n", "1:1"},
-      {"class C:\n    def m(self):\n        '''Raises: E'''\n", "2:5"},
-      {"def f():\n    raise E\n", ""},
-      {"def f():\n    'Raises E'\n", ""},
-  };
-  for (const auto& c : cases) {
-    const std::string expected = c.position.empty() ? "" : c.position + " " + NO_RAISE_MESSAGE;
-    EXPECT_EQ(findings_of("TOL-012", c.source), expected) << c.source;
-  }
-}
-
-TEST(DirectRaises, NestedFunctionsAreJudgedOnTheirOwnText) {
-  // The inner text holds "Raises:" and a raise; the outer text holds both
-  // too, but its only raise is inside the inner function.
-  EXPECT_EQ(findings_of("TOL-012",
-                        "def outer():\n    def inner():\n        'Raises: E'\n        raise E\n"),
-            std::string("1:1 ") + NO_RAISE_MESSAGE);
-}
-
-TEST(DirectRaises, SearchesDeepBodiesWithoutRecursion) {
-  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_EQ(findings_of("TOL-012", "def f():\n    'Raises: E'\n    x = " + deep + "\n"),
-            std::string("1:1 ") + NO_RAISE_MESSAGE);
 }
 
 }  // namespace
