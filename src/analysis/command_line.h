@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/early_exit.h"
+
 namespace tolvar {
 
 // Paths are operating-system byte strings, taken verbatim.
@@ -17,11 +19,6 @@ struct Cli {
   bool json = false;
   bool include_header = false;
   std::optional<std::string> config;
-};
-
-// The process ends here: help or version (0), or a usage error (2).
-struct EarlyExit {
-  int status;
 };
 
 // Parses argv (program name first). Help, version and usage errors are

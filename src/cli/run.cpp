@@ -2,16 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "analysis/command_line.h"
 #include "analysis/project.h"
-#include "config/config.h"
+#include "analysis/run_settings.h"
 #include "report/exit_status.h"
 #include "report/order.h"
 #include "report/report.h"
-#include "rules/emission.h"
 #include "source/discovery.h"
 
 namespace tolvar {
@@ -47,13 +45,9 @@ int run(int argc, const char* const* argv) {
   if (const auto* early = std::get_if<EarlyExit>(&parsed)) return early->status;
   const Cli& cli = std::get<Cli>(parsed);
 
-  LoadedConfig loaded = load_config(cli.config);
-  const EnabledRules enabled = cli.strict ? every_rule() : rules_enabled_by(loaded.config);
+  RunSettings settings = run_settings(cli.config, cli.strict);
   const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
-  std::vector<std::string> roots =
-      import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
-  const bool warnings_fail = cli.strict || loaded.config.warnings_as_errors;
-  Project project({std::move(loaded.config), enabled, std::move(roots)});
+  Project project(std::move(settings.project));
 
   std::vector<Diagnostic> findings = analyse_project(analysed, project);
   sort_diagnostics(findings);
@@ -62,7 +56,7 @@ int run(int argc, const char* const* argv) {
     std::fprintf(stderr, "tolvar: cannot write the report: %s\n", std::strerror(errno));
     return 2;
   }
-  return exit_status(findings, warnings_fail ? WarningsFail::Yes : WarningsFail::No);
+  return exit_status(findings, settings.warnings);
 }
 
 }  // namespace tolvar

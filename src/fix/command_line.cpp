@@ -42,7 +42,7 @@ EnabledRules rules_named(std::string_view text) {
 
 }  // namespace
 
-std::variant<FixCli, FixEarlyExit> parse_fix_command_line(int argc, const char* const* argv) {
+std::variant<FixCli, EarlyExit> parse_fix_command_line(int argc, const char* const* argv) {
   CLI::App app{"Apply the mechanical fixes of tolvar's findings", "tolvar-fix"};
   app.set_version_flag("--version", "tolvar-fix " + std::string(VERSION));
   FixCli cli;
@@ -70,7 +70,7 @@ std::variant<FixCli, FixEarlyExit> parse_fix_command_line(int argc, const char* 
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int code = app.exit(error);
-    return FixEarlyExit{code == 0 ? 0 : 2};
+    return EarlyExit{code == 0 ? 0 : 2};
   }
   if (select_option->count() > 0) cli.selected = rules_named(select);
   if (config_option->count() > 0) cli.config = config;

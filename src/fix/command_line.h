@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/early_exit.h"
 #include "rules/emission.h"
 
 namespace tolvar {
@@ -19,13 +20,8 @@ struct FixCli {
   std::optional<std::string> config;
 };
 
-// The process ends here: help or version (0), or a usage error (2).
-struct FixEarlyExit {
-  int status;
-};
-
 // Parses argv (program name first); help, version and usage errors are
 // printed by the parser.
-std::variant<FixCli, FixEarlyExit> parse_fix_command_line(int argc, const char* const* argv);
+std::variant<FixCli, EarlyExit> parse_fix_command_line(int argc, const char* const* argv);
 
 }  // namespace tolvar

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "analysis/fix_engine.h"
 #include "analysis/project.h"
+#include "analysis/run_settings.h"
 #include "fix/atomic_write.h"
 #include "fix/command_line.h"
 #include "fix/fix_lines.h"
@@ -128,16 +128,12 @@ Outcome tell(std::vector<FileOutcome>& outcomes) {
 
 int run_fix(int argc, const char* const* argv) {
   const auto parsed = parse_fix_command_line(argc, argv);
-  if (const auto* early = std::get_if<FixEarlyExit>(&parsed)) return early->status;
+  if (const auto* early = std::get_if<EarlyExit>(&parsed)) return early->status;
   const FixCli& cli = std::get<FixCli>(parsed);
 
-  LoadedConfig loaded = load_config(cli.config);
-  const EnabledRules enabled = cli.strict ? every_rule() : rules_enabled_by(loaded.config);
+  RunSettings settings = run_settings(cli.config, cli.strict);
   const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
-  std::vector<std::string> roots =
-      import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"));
-  const bool warnings_fail = cli.strict || loaded.config.warnings_as_errors;
-  Project project({std::move(loaded.config), enabled, std::move(roots)});
+  Project project(std::move(settings.project));
 
   std::vector<FileOutcome> outcomes =
       fix_project(analysed, project, {cli.unsafe, cli.selected}, cli.diff);
@@ -150,7 +146,7 @@ int run_fix(int argc, const char* const* argv) {
     std::fprintf(stderr, "tolvar-fix: cannot write the report: %s\n", std::strerror(errno));
     return 2;
   }
-  return exit_status(outcome.remaining, warnings_fail ? WarningsFail::Yes : WarningsFail::No);
+  return exit_status(outcome.remaining, settings.warnings);
 }
 
 }  // namespace tolvar

@@ -1,8 +1,8 @@
 #include "lsp/workspace.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "analysis/run_settings.h"
 #include "lsp/memory_guard.h"
 #include "source/contributing_files.h"
 #include "source/discovery.h"
@@ -31,12 +31,7 @@ std::optional<ProjectRecords> records_on_disk(const std::string& path) {
 }
 
 // The settings of a run in the root folder.
-ProjectSettings settings_in_root() {
-  LoadedConfig loaded = load_config(std::nullopt);
-  const EnabledRules enabled = rules_enabled_by(loaded.config);
-  return {std::move(loaded.config), enabled,
-          import_roots(loaded.resolved_import_paths, std::getenv("PYTHONPATH"))};
-}
+ProjectSettings settings_in_root() { return run_settings(std::nullopt, false).project; }
 
 }  // namespace
 

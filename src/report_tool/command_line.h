@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/early_exit.h"
+
 namespace tolvar::report_tool {
 
 enum class Format { Sarif, Github, Gitlab, Junit, Grouped, Statistics, Json, Text };
@@ -22,11 +24,6 @@ struct Options {
   // How many tolvar runs share the files side by side; 0: one per core.
   std::size_t jobs = 0;
   std::vector<std::string> tolvar_arguments;
-};
-
-// Help, version and usage errors end the program here, with this status.
-struct EarlyExit {
-  int status = 0;
 };
 
 std::variant<Options, EarlyExit> parse_command_line(int argc, const char* const* argv);

@@ -5,12 +5,6 @@
 #include "source/file_io.h"
 
 namespace tolvar::report_tool {
-namespace {
-
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
-
 void SourceLines::load(std::string_view path) {
   path_ = path;
   // Only regular files: a report naming a device or a pipe must not make
@@ -21,37 +15,22 @@ void SourceLines::load(std::string_view path) {
   if (regular) content = read_whole_file(path_, MAX_SOURCE_SIZE);
   loaded_ = regular && content.failure == ReadFailure::None;
   text_ = loaded_ ? std::move(content.bytes) : std::string();
-  line_starts_.assign(1, 0);
-  for (std::size_t at = text_.find('\n'); at != std::string::npos; at = text_.find('\n', at + 1))
-    line_starts_.push_back(at + 1);
+  lines_.emplace(text_, LineBreaks::Feed);
 }
 
 std::optional<std::string_view> SourceLines::line(std::string_view path, std::size_t line_number) {
-  if (path != path_ || line_starts_.empty()) load(path);
-  if (!loaded_ || line_number == 0 || line_number > line_starts_.size()) return std::nullopt;
-  const std::size_t start = line_starts_[line_number - 1];
-  std::size_t end =
-      line_number < line_starts_.size() ? line_starts_[line_number] - 1 : text_.size();
-  if (end > start && text_[end - 1] == '\r') --end;
-  return std::string_view(text_).substr(start, end - start);
+  if (path != path_ || !lines_) load(path);
+  if (!loaded_ || line_number == 0 || line_number > lines_->count()) return std::nullopt;
+  return lines_->content(line_number - 1);
 }
 
 Columns columns_of(std::optional<std::string_view> line, std::size_t byte_column) {
   Columns columns{byte_column, byte_column, byte_column, false};
   const std::size_t offset = byte_column - 1;
-  if (!line || offset > line->size()) return columns;
-  if (offset < line->size() && is_continuation(static_cast<unsigned char>((*line)[offset])))
-    return columns;
-  columns = {byte_column, 1, 1, true};
-  for (const char byte : line->substr(0, offset)) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (is_continuation(value)) continue;
-    ++columns.characters;
-    // A character of four UTF-8 bytes lies outside the Basic Multilingual
-    // Plane and takes a surrogate pair in UTF-16.
-    columns.utf16_units += value >= 0xF0 ? 2 : 1;
-  }
-  return columns;
+  if (!line || offset > line->size() || !starts_character(*line, offset)) return columns;
+  const std::string_view before = line->substr(0, offset);
+  return {byte_column, 1 + units_in(before, ColumnUnit::CodePoints),
+          1 + units_in(before, ColumnUnit::Utf16), true};
 }
 
 }  // namespace tolvar::report_tool

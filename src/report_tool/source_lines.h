@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "source/line_index.h"
 
 namespace tolvar::report_tool {
 
@@ -24,6 +25,11 @@ struct Columns {
 
 class SourceLines {
  public:
+  SourceLines() = default;
+  // The index points into the text: no copies.
+  SourceLines(const SourceLines&) = delete;
+  SourceLines& operator=(const SourceLines&) = delete;
+
   // The line's text without its line ending, or nothing when `path` cannot be
   // read or has no such line. Valid until the next call.
   std::optional<std::string_view> line(std::string_view path, std::size_t line_number);
@@ -34,7 +40,7 @@ class SourceLines {
   std::string path_;
   bool loaded_ = false;
   std::string text_;
-  std::vector<std::size_t> line_starts_;
+  std::optional<LineIndex> lines_;  // over text_, once a file was asked for
 };
 
 // Counts `byte_column` (from 1) of `line` in characters and UTF-16 units;

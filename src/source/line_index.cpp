@@ -61,6 +61,10 @@ std::size_t LineIndex::line_of(std::size_t offset) const {
   return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
+bool starts_character(std::string_view text, std::size_t offset) {
+  return offset >= text.size() || !is_continuation(static_cast<unsigned char>(text[offset]));
+}
+
 std::size_t units_in(std::string_view prefix, ColumnUnit unit) {
   if (unit == ColumnUnit::Bytes) return prefix.size();
   std::size_t units = 0;

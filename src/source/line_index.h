@@ -37,6 +37,10 @@ class LineIndex {
 
 enum class ColumnUnit { Bytes, CodePoints, Utf16 };
 
+// Whether byte `offset` of the UTF-8 text begins a character (or ends the
+// text): it is no continuation byte.
+bool starts_character(std::string_view text, std::size_t offset);
+
 // How many units the UTF-8 text `prefix` takes. Continuation bytes add
 // nothing, so a text that is not valid UTF-8 still gets a count.
 std::size_t units_in(std::string_view prefix, ColumnUnit unit);
