@@ -204,15 +204,15 @@ std::optional<Insertion> note_insertion(const Place& place) {
 }
 
 // A quick fix of the finding at `place` that inserts text.
-json quick_fix(const Place& place, std::string_view title, const json& diagnostic,
-               const Insertion& insertion) {
+CodeAction quick_fix(const Place& place, std::string title, const json& diagnostic,
+                     const Insertion& insertion) {
   const Position at = position_of(place.document.file.text, place.lines.protocol_lines(),
                                   insertion.offset, place.lines.encoding());
-  const json edit = {{"range", range_json(Range{at, at})}, {"newText", insertion.text}};
-  return json{{"title", title},
-              {"kind", "quickfix"},
-              {"diagnostics", json::array({diagnostic})},
-              {"edit", {{"changes", {{place.document.uri, json::array({edit})}}}}}};
+  return CodeAction{.title = std::move(title),
+                    .kind = "quickfix",
+                    .diagnostic = diagnostic,
+                    .uri = place.document.uri,
+                    .edits = {TextEdit{Range{at, at}, insertion.text}}};
 }
 
 // The engine's checked fix of the finding, when it offers one.
@@ -223,7 +223,8 @@ const Fix* fix_of(const std::vector<Fix>& fixes, const Diagnostic& finding) {
   return found == fixes.end() ? nullptr : &*found;
 }
 
-void append_quick_fixes(json& actions, const CodeActionRequest& request, TextLines& lines) {
+void append_quick_fixes(std::vector<CodeAction>& actions, const CodeActionRequest& request,
+                        TextLines& lines) {
   const Document& document = request.document;
   const RuleTexts rules(request.docs_base);
   std::vector<Fix> fixes;
@@ -254,7 +255,8 @@ void append_quick_fixes(json& actions, const CodeActionRequest& request, TextLin
 }
 
 // Every safe fix of the document, as tolvar-fix makes them.
-void append_fix_all(json& actions, const CodeActionRequest& request, const TextLines& lines) {
+void append_fix_all(std::vector<CodeAction>& actions, const CodeActionRequest& request,
+                    const TextLines& lines) {
   if (request.fixes == nullptr || request.findings.empty()) return;
   FixContext safe = *request.fixes;
   safe.options.unsafe = false;
@@ -265,8 +267,8 @@ void append_fix_all(json& actions, const CodeActionRequest& request, const TextL
 
 }  // namespace
 
-json code_actions(const CodeActionRequest& request) {
-  json actions = json::array();
+std::vector<CodeAction> code_actions(const CodeActionRequest& request) {
+  std::vector<CodeAction> actions;
   if (!request.document.tree) return actions;
   TextLines lines(request.document.file.text, request.encoding);
   if (request.quick_fixes) append_quick_fixes(actions, request, lines);

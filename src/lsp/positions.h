@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,18 @@ struct Position {
   std::uint32_t line = 0;
   std::uint32_t character = 0;
   friend bool operator==(const Position&, const Position&) = default;
+};
+
+struct Range {
+  Position start;
+  Position end;
+};
+
+// One entry of didChange's contentChanges: a range and its new text, or the
+// whole new text when there is no range.
+struct TextChange {
+  std::optional<Range> range;
+  std::string text;
 };
 
 // The byte offset where each line starts, as the protocol splits lines.

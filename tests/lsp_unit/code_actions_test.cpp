@@ -176,8 +176,8 @@ TEST(CodeActions, EditsForFindings) {
     const Document document = parsed_document(c.source);
     const auto findings = analyse(c.source);
     ASSERT_FALSE(findings.empty());
-    const json actions =
-        code_actions({document, findings, Range{{0, 0}, {1000, 0}}, c.encoding, "file:///r.md"});
+    const json actions = result_json(
+        code_actions({document, findings, Range{{0, 0}, {1000, 0}}, c.encoding, "file:///r.md"}));
     const std::vector<Edit> edits = edits_of(actions, c.source, c.encoding);
     std::vector<std::string> summaries;
     for (const Edit& edit : edits) summaries.push_back(edit.summary);
@@ -221,8 +221,8 @@ TEST(CodeActions, EditsForFindings) {
 TEST(CodeActions, OnlyFindingsOnTheAskedLines) {
   const std::string source = "def f(x):\n    assert x\n    assert x\n    assert x\n";
   const Document document = parsed_document(source);
-  const json actions =
-      code_actions({document, analyse(source), Range{{2, 3}, {2, 3}}, UTF16, "file:///r.md"});
+  const json actions = result_json(
+      code_actions({document, analyse(source), Range{{2, 3}, {2, 3}}, UTF16, "file:///r.md"}));
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_EQ(actions[0]["diagnostics"][0]["range"]["start"]["line"], 2);
 }
