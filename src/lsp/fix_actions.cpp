@@ -7,9 +7,8 @@ namespace {
 
 TextEdit text_edit(const EditedText& text, std::size_t start, std::size_t end,
                    std::string_view new_text) {
-  const std::string_view source = text.document.file.text;
-  const Range range{position_of(source, text.lines, start, text.encoding),
-                    position_of(source, text.lines, end, text.encoding)};
+  const Range range{position_of(text.lines, start, text.encoding),
+                    position_of(text.lines, end, text.encoding)};
   return TextEdit{range, std::string(new_text)};
 }
 

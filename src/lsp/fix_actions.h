@@ -19,7 +19,7 @@ inline constexpr std::string_view FIX_ALL_KIND = "source.fixAll.tolvar";
 // The document and how its positions are counted.
 struct EditedText {
   const Document& document;
-  const LineStarts& lines;
+  const LineIndex& lines;  // the protocol's lines
   PositionEncoding encoding;
 };
 
