@@ -87,9 +87,9 @@ bool holds_lone_carriage_return(std::string_view text, std::size_t offset) {
 }
 
 // The end of the editor's line that holds byte `offset`, before its break.
-std::size_t editor_line_end(const LineStarts& lines, std::string_view text, std::size_t offset) {
+std::size_t editor_line_end(const LineIndex& lines, std::size_t offset) {
   const std::size_t line = lines.line_of(offset);
-  return lines.start(line) + lines.content(text, line).size();
+  return lines.start(line) + lines.content(line).size();
 }
 
 // The code added to the ignore list that tolvar reads on the line (the
@@ -97,8 +97,7 @@ std::size_t editor_line_end(const LineStarts& lines, std::string_view text, std:
 // editor's line of the finding.
 std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& line,
                                          std::size_t marker) {
-  const std::string_view text = place.document.file.text;
-  const LineStarts& lines = place.lines.protocol_lines();
+  const LineIndex& lines = place.lines.protocol_lines();
   const std::size_t marker_offset = line.start + marker;
   const TSNode comment = node_at(root_node(*place.document.tree), marker_offset);
   if (std::string_view(ts_node_type(comment)) != "comment") return std::nullopt;
@@ -106,7 +105,7 @@ std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& lin
     return std::nullopt;  // the edit would land on another line
   }
   const std::size_t comment_end =
-      std::min<std::size_t>(ts_node_end_byte(comment), editor_line_end(lines, text, marker_offset));
+      std::min<std::size_t>(ts_node_end_byte(comment), editor_line_end(lines, marker_offset));
   const std::size_t open = marker + IGNORE_MARKER.size() - 1;
   const std::size_t close = line.text.find(']', open + 1);
   const std::string code(place.finding.code());
@@ -122,9 +121,9 @@ std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& lin
 // below it would be text, and see above for carriage returns alone.
 std::optional<Insertion> new_comment(const Place& place) {
   const std::string_view text = place.document.file.text;
-  const LineStarts& lines = place.lines.protocol_lines();
+  const LineIndex& lines = place.lines.protocol_lines();
   const std::size_t offset = place.lines.offset_of(place.finding);
-  const std::size_t end = editor_line_end(lines, text, offset);
+  const std::size_t end = editor_line_end(lines, offset);
   const std::string_view code_part = trim_end(
       text.substr(lines.start(lines.line_of(offset)), end - lines.start(lines.line_of(offset))));
   if (!code_part.empty() && code_part.back() == '\\') return std::nullopt;
@@ -189,12 +188,12 @@ std::optional<Insertion> note_insertion(const Place& place) {
     import = previous;
   }
   const std::string_view text = place.document.file.text;
-  const LineStarts& lines = place.lines.protocol_lines();
+  const LineIndex& lines = place.lines.protocol_lines();
   const std::size_t start = ts_node_start_byte(*import);
   const std::size_t line = lines.line_of(start);
   const std::string_view indent = text.substr(lines.start(line), start - lines.start(line));
   if (!trim(indent).empty()) return std::nullopt;
-  const std::size_t content_end = lines.start(line) + lines.content(text, line).size();
+  const std::size_t content_end = lines.start(line) + lines.content(line).size();
   if (holds_lone_carriage_return(text, start)) return std::nullopt;
   const std::size_t next = line + 1 < lines.count() ? lines.start(line + 1) : text.size();
   const std::string_view line_break =
@@ -204,15 +203,15 @@ std::optional<Insertion> note_insertion(const Place& place) {
 }
 
 // A quick fix of the finding at `place` that inserts text.
-json quick_fix(const Place& place, std::string_view title, const json& diagnostic,
-               const Insertion& insertion) {
-  const Position at = position_of(place.document.file.text, place.lines.protocol_lines(),
-                                  insertion.offset, place.lines.encoding());
-  const json edit = {{"range", range_json(Range{at, at})}, {"newText", insertion.text}};
-  return json{{"title", title},
-              {"kind", "quickfix"},
-              {"diagnostics", json::array({diagnostic})},
-              {"edit", {{"changes", {{place.document.uri, json::array({edit})}}}}}};
+CodeAction quick_fix(const Place& place, std::string title, const json& diagnostic,
+                     const Insertion& insertion) {
+  const Position at =
+      position_of(place.lines.protocol_lines(), insertion.offset, place.lines.encoding());
+  return CodeAction{.title = std::move(title),
+                    .kind = "quickfix",
+                    .diagnostic = diagnostic,
+                    .uri = place.document.uri,
+                    .edits = {TextEdit{Range{at, at}, insertion.text}}};
 }
 
 // The engine's checked fix of the finding, when it offers one.
@@ -223,7 +222,8 @@ const Fix* fix_of(const std::vector<Fix>& fixes, const Diagnostic& finding) {
   return found == fixes.end() ? nullptr : &*found;
 }
 
-void append_quick_fixes(json& actions, const CodeActionRequest& request, TextLines& lines) {
+void append_quick_fixes(std::vector<CodeAction>& actions, const CodeActionRequest& request,
+                        TextLines& lines) {
   const Document& document = request.document;
   const RuleTexts rules(request.docs_base);
   std::vector<Fix> fixes;
@@ -254,7 +254,8 @@ void append_quick_fixes(json& actions, const CodeActionRequest& request, TextLin
 }
 
 // Every safe fix of the document, as tolvar-fix makes them.
-void append_fix_all(json& actions, const CodeActionRequest& request, const TextLines& lines) {
+void append_fix_all(std::vector<CodeAction>& actions, const CodeActionRequest& request,
+                    const TextLines& lines) {
   if (request.fixes == nullptr || request.findings.empty()) return;
   FixContext safe = *request.fixes;
   safe.options.unsafe = false;
@@ -265,8 +266,8 @@ void append_fix_all(json& actions, const CodeActionRequest& request, const TextL
 
 }  // namespace
 
-json code_actions(const CodeActionRequest& request) {
-  json actions = json::array();
+std::vector<CodeAction> code_actions(const CodeActionRequest& request) {
+  std::vector<CodeAction> actions;
   if (!request.document.tree) return actions;
   TextLines lines(request.document.file.text, request.encoding);
   if (request.quick_fixes) append_quick_fixes(actions, request, lines);

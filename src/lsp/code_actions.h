@@ -10,7 +10,7 @@
 
 #include "analysis/fix_engine.h"
 #include "lsp/document.h"
-#include "lsp/protocol.h"
+#include "lsp/messages.h"
 #include "rules/diagnostic.h"
 
 namespace tolvar::lsp {
@@ -29,6 +29,6 @@ struct CodeActionRequest {
 
 // The code actions for the findings that start on the lines of the range:
 // the suppressions and NOTE lines, the engine's fixes, and the fix of all.
-json code_actions(const CodeActionRequest& request);
+std::vector<CodeAction> code_actions(const CodeActionRequest& request);
 
 }  // namespace tolvar::lsp

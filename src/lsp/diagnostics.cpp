@@ -19,15 +19,14 @@ void append_position(std::string& out, Position position) {
 }  // namespace
 
 TextLines::TextLines(std::string_view text, PositionEncoding encoding)
-    : text_(text), encoding_(encoding), protocol_lines_(text) {
-  feed_line_starts_.push_back(0);
-  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
-    feed_line_starts_.push_back(at + 1);
-}
+    : text_(text),
+      encoding_(encoding),
+      feed_lines_(text, LineBreaks::Feed),
+      protocol_lines_(text, LineBreaks::Any) {}
 
 std::size_t TextLines::line_start_of(const Diagnostic& finding) const {
-  const std::size_t line = std::min<std::size_t>(finding.line, feed_line_starts_.size()) - 1;
-  return std::min(text_.size(), feed_line_starts_[line]);
+  const std::size_t line = std::min<std::size_t>(finding.line, feed_lines_.count()) - 1;
+  return std::min(text_.size(), feed_lines_.start(line));
 }
 
 std::size_t TextLines::offset_of(const Diagnostic& finding) const {
@@ -50,8 +49,7 @@ Position TextLines::position_at(std::size_t offset) {
 Range TextLines::range_of(const Diagnostic& finding) {
   const std::size_t start = offset_of(finding);
   const std::size_t line = protocol_lines_.line_of(start);
-  const std::size_t line_end =
-      protocol_lines_.start(line) + protocol_lines_.content(text_, line).size();
+  const std::size_t line_end = protocol_lines_.start(line) + protocol_lines_.content(line).size();
   const Position from = position_at(start);
   // The line's end is counted once, without moving the cursor: the next
   // finding on the line starts before it.

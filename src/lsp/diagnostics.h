@@ -28,7 +28,7 @@ class TextLines {
   std::size_t line_start_of(const Diagnostic& finding) const;
   // From the finding's start to the end of its line, in the encoding.
   Range range_of(const Diagnostic& finding);
-  const LineStarts& protocol_lines() const { return protocol_lines_; }
+  const LineIndex& protocol_lines() const { return protocol_lines_; }
   PositionEncoding encoding() const { return encoding_; }
 
  private:
@@ -36,8 +36,8 @@ class TextLines {
 
   std::string_view text_;
   PositionEncoding encoding_;
-  std::vector<std::size_t> feed_line_starts_;
-  LineStarts protocol_lines_;
+  LineIndex feed_lines_;
+  LineIndex protocol_lines_;
   // The last position counted, which the next one on its line goes on from,
   // and the end of that line, counted once.
   std::size_t counted_offset_ = 0;

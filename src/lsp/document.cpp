@@ -35,9 +35,9 @@ std::optional<std::string> apply_change(Document& document, const TextChange& ch
     document.tree_current = false;
     return std::nullopt;
   }
-  const LineStarts lines(document.file.text);
-  const auto start = byte_offset(document.file.text, lines, change.range->start, encoding);
-  const auto end = byte_offset(document.file.text, lines, change.range->end, encoding);
+  const LineIndex lines(document.file.text, LineBreaks::Any);
+  const auto start = byte_offset(lines, change.range->start, encoding);
+  const auto end = byte_offset(lines, change.range->end, encoding);
   if (!start || !end || *start > *end) return "the range does not fit the document";
   // Offsets in the tree are 32-bit; tolvar analyses no file this large anyway.
   if (document.file.text.size() - (*end - *start) + change.text.size() > MAX_DOCUMENT_SIZE) {

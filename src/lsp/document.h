@@ -15,18 +15,6 @@ namespace tolvar::lsp {
 // Past this size a document is refused: tree-sitter counts bytes in 32 bits.
 inline constexpr std::size_t MAX_DOCUMENT_SIZE = std::size_t{1} << 30;
 
-struct Range {
-  Position start;
-  Position end;
-};
-
-// One entry of didChange's contentChanges: a range and its new text, or the
-// whole new text when there is no range.
-struct TextChange {
-  std::optional<Range> range;
-  std::string text;
-};
-
 struct Document {
   std::string uri;
   std::int64_t version = 0;

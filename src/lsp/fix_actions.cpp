@@ -5,16 +5,11 @@
 namespace tolvar::lsp {
 namespace {
 
-json text_edit(const EditedText& text, std::size_t start, std::size_t end,
-               std::string_view new_text) {
-  const std::string_view source = text.document.file.text;
-  const Range range{position_of(source, text.lines, start, text.encoding),
-                    position_of(source, text.lines, end, text.encoding)};
-  return json{{"range", range_json(range)}, {"newText", new_text}};
-}
-
-json workspace_edit(const EditedText& text, json edits) {
-  return json{{"changes", {{text.document.uri, std::move(edits)}}}};
+TextEdit text_edit(const EditedText& text, std::size_t start, std::size_t end,
+                   std::string_view new_text) {
+  const Range range{position_of(text.lines, start, text.encoding),
+                    position_of(text.lines, end, text.encoding)};
+  return TextEdit{range, std::string(new_text)};
 }
 
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -28,19 +23,21 @@ bool is_boundary(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
-json fix_action(const EditedText& text, const Fix& fix, const json& diagnostic) {
-  json edits = json::array();
+CodeAction fix_action(const EditedText& text, const Fix& fix, const json& diagnostic) {
+  std::vector<TextEdit> edits;
+  edits.reserve(fix.edits.size());
   for (const Edit& edit : fix.edits)
     edits.push_back(text_edit(text, edit.start, edit.end, edit.text));
   const bool safe = fix.safety == FixSafety::Safe;
-  return json{{"title", safe ? fix.title : fix.title + " (changes behaviour)"},
-              {"kind", "quickfix"},
-              {"isPreferred", safe},
-              {"diagnostics", json::array({diagnostic})},
-              {"edit", workspace_edit(text, std::move(edits))}};
+  return CodeAction{.title = safe ? fix.title : fix.title + " (changes behaviour)",
+                    .kind = "quickfix",
+                    .preferred = safe,
+                    .diagnostic = diagnostic,
+                    .uri = text.document.uri,
+                    .edits = std::move(edits)};
 }
 
-std::optional<json> fix_all_action(const EditedText& text, std::string_view fixed) {
+std::optional<CodeAction> fix_all_action(const EditedText& text, std::string_view fixed) {
   // One edit over the part that differs: bytes around it stay as they are.
   const std::string_view old = text.document.file.text;
   if (old == fixed) return std::nullopt;
@@ -55,11 +52,12 @@ std::optional<json> fix_all_action(const EditedText& text, std::string_view fixe
   while (!is_boundary(old, old.size() - suffix) || !is_boundary(fixed, fixed.size() - suffix)) {
     --suffix;
   }
-  const json edit = text_edit(text, prefix, old.size() - suffix,
-                              fixed.substr(prefix, fixed.size() - suffix - prefix));
-  return json{{"title", "Fix every safe tolvar finding"},
-              {"kind", FIX_ALL_KIND},
-              {"edit", workspace_edit(text, json::array({edit}))}};
+  TextEdit edit = text_edit(text, prefix, old.size() - suffix,
+                            fixed.substr(prefix, fixed.size() - suffix - prefix));
+  return CodeAction{.title = "Fix every safe tolvar finding",
+                    .kind = FIX_ALL_KIND,
+                    .uri = text.document.uri,
+                    .edits = {std::move(edit)}};
 }
 
 }  // namespace tolvar::lsp

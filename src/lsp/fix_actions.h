@@ -9,8 +9,8 @@
 
 #include "analysis/fix.h"
 #include "lsp/document.h"
+#include "lsp/messages.h"
 #include "lsp/positions.h"
-#include "lsp/protocol.h"
 
 namespace tolvar::lsp {
 
@@ -19,15 +19,15 @@ inline constexpr std::string_view FIX_ALL_KIND = "source.fixAll.tolvar";
 // The document and how its positions are counted.
 struct EditedText {
   const Document& document;
-  const LineStarts& lines;
+  const LineIndex& lines;  // the protocol's lines
   PositionEncoding encoding;
 };
 
 // The quick fix of one checked fix; `diagnostic` is the finding's, as published.
-json fix_action(const EditedText& text, const Fix& fix, const json& diagnostic);
+CodeAction fix_action(const EditedText& text, const Fix& fix, const json& diagnostic);
 
 // The action that turns the document's text into `fixed`; nothing when they
 // are the same.
-std::optional<json> fix_all_action(const EditedText& text, std::string_view fixed);
+std::optional<CodeAction> fix_all_action(const EditedText& text, std::string_view fixed);
 
 }  // namespace tolvar::lsp

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
+
+#include "source/line_index.h"
 
 namespace tolvar::lsp {
 
@@ -19,27 +21,30 @@ struct Position {
   friend bool operator==(const Position&, const Position&) = default;
 };
 
-// The byte offset where each line starts, as the protocol splits lines.
-class LineStarts {
- public:
-  explicit LineStarts(std::string_view text);
-  std::size_t count() const { return starts_.size(); }
-  std::size_t start(std::size_t line) const { return starts_[line]; }
-  // The line's text without its line break.
-  std::string_view content(std::string_view text, std::size_t line) const;
-  // The line holding byte `offset` (offset at most text.size()).
-  std::size_t line_of(std::size_t offset) const;
-
- private:
-  std::vector<std::size_t> starts_;
+struct Range {
+  Position start;
+  Position end;
 };
+
+// One entry of didChange's contentChanges: a range and its new text, or the
+// whole new text when there is no range.
+struct TextChange {
+  std::optional<Range> range;
+  std::string text;
+};
+
+// The unit that a position's character counts in the encoding.
+ColumnUnit column_unit(PositionEncoding encoding);
+
+// The functions below take the protocol's lines of a text: a LineIndex with
+// LineBreaks::Any.
 
 // The byte offset of a position; nothing when the line is past the end (the
 // line after the last one, character 0, is the end of the text) or the
 // character splits a UTF-16 surrogate pair or a UTF-8 sequence. A character
 // past the end of its line means the line's end, as the protocol says.
-std::optional<std::size_t> byte_offset(std::string_view text, const LineStarts& lines,
-                                       Position position, PositionEncoding encoding);
+std::optional<std::size_t> byte_offset(const LineIndex& lines, Position position,
+                                       PositionEncoding encoding);
 
 // The units of the encoding taken by the characters in bytes [from, to),
 // where both offsets start a character (or end the text).
@@ -47,7 +52,6 @@ std::uint32_t units_between(std::string_view text, std::size_t from, std::size_t
                             PositionEncoding encoding);
 
 // The position of a byte offset that starts a character (or ends the text).
-Position position_of(std::string_view text, const LineStarts& lines, std::size_t offset,
-                     PositionEncoding encoding);
+Position position_of(const LineIndex& lines, std::size_t offset, PositionEncoding encoding);
 
 }  // namespace tolvar::lsp

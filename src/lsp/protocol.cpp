@@ -66,6 +66,10 @@ const json* member(const json& value, std::string_view key) {
   return found == value.end() ? nullptr : &*found;
 }
 
+json* member(json& value, std::string_view key) {
+  return const_cast<json*>(member(std::as_const(value), key));
+}
+
 std::optional<std::string_view> string_member(const json& value, std::string_view key) {
   const json* found = member(value, key);
   if (found == nullptr || !found->is_string()) return std::nullopt;

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lsp/document.h"
 #include "lsp/positions.h"
 
 namespace tolvar::lsp {
@@ -30,6 +29,7 @@ enum class LogType : int { Error = 1, Warning = 2, Info = 3 };
 
 // The member `key` of an object, or null when `value` is no object or lacks it.
 const json* member(const json& value, std::string_view key);
+json* member(json& value, std::string_view key);
 std::optional<std::string_view> string_member(const json& value, std::string_view key);
 std::optional<std::int64_t> integer_member(const json& value, std::string_view key);
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <new>
+#include <type_traits>
 
 #include "analysis/analysis.h"
 #include "lsp/code_actions.h"
@@ -24,26 +26,6 @@ namespace {
 // edit waits at most about this long for it.
 constexpr std::chrono::microseconds SCAN_SLICE{4000};
 
-bool offers_utf8(const json& params) {
-  const json* general = member(params, "capabilities");
-  general = general == nullptr ? nullptr : member(*general, "general");
-  const json* encodings = general == nullptr ? nullptr : member(*general, "positionEncodings");
-  if (encodings == nullptr || !encodings->is_array()) return false;
-  return std::any_of(encodings->begin(), encodings->end(),
-                     [](const json& name) { return name.is_string() && name == "utf-8"; });
-}
-
-// The client's root folder: rootUri, the first workspace folder, rootPath.
-std::optional<std::string> root_folder(const json& params) {
-  if (const auto uri = string_member(params, "rootUri")) return path_from_uri(*uri);
-  const json* folders = member(params, "workspaceFolders");
-  if (folders != nullptr && folders->is_array() && !folders->empty()) {
-    if (const auto uri = string_member(folders->front(), "uri")) return path_from_uri(*uri);
-  }
-  if (const auto path = string_member(params, "rootPath")) return std::string(*path);
-  return std::nullopt;
-}
-
 std::string normal_path(const std::string& path) {
   std::string normal = std::filesystem::path(path).lexically_normal().native();
   while (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
@@ -57,14 +39,10 @@ struct ActionKinds {
   bool quick_fixes = true;
   bool fix_all = false;
 };
-ActionKinds action_kinds(const json& params) {
-  const json* context = member(params, "context");
-  const json* only = context ? member(*context, "only") : nullptr;
-  if (only == nullptr || !only->is_array()) return {};
+ActionKinds action_kinds(const std::optional<std::vector<std::string>>& only) {
+  if (!only) return {};
   ActionKinds kinds{false, false};
-  for (const json& kind : *only) {
-    if (!kind.is_string()) continue;
-    const std::string& name = kind.get_ref<const std::string&>();
+  for (const std::string& name : *only) {
     const auto covers = [&](std::string_view full) {
       return full == name || (full.starts_with(name) && full[name.size()] == '.');
     };
@@ -86,34 +64,22 @@ bool is_config_file(std::string_view path) {
   return path == ".tolvar.toml" || path.ends_with("/.tolvar.toml");
 }
 
-// Whether the client registers file watchers at the server's request.
-bool watches_files(const json& params) {
-  const json* workspace = member(params, "capabilities");
-  workspace = workspace == nullptr ? nullptr : member(*workspace, "workspace");
-  const json* watched =
-      workspace == nullptr ? nullptr : member(*workspace, "didChangeWatchedFiles");
-  const json* dynamic = watched == nullptr ? nullptr : member(*watched, "dynamicRegistration");
-  return dynamic != nullptr && *dynamic == true;
+// Calls a handler with the params' record, and with the outbox when it
+// takes one.
+template <typename Handler, typename Params>
+auto call(Server& server, Handler handler, Params&& params, Outbox& out) {
+  if constexpr (std::is_invocable_v<Handler, Server&, Params&&, Outbox&>) {
+    return std::invoke(handler, server, std::forward<Params>(params), out);
+  } else {
+    return std::invoke(handler, server, std::forward<Params>(params));
+  }
 }
 
-// Asks the client to tell of changes on disk to Python files and the
-// configuration (a checkout, another editor), which feed the workspace.
-json watch_files_request() {
-  const json watchers =
-      json::array({{{"globPattern", "**/*.py"}}, {{"globPattern", "**/.tolvar.toml"}}});
-  return json{
-      {"jsonrpc", "2.0"},
-      {"id", "tolvar-watch-files"},
-      {"method", "client/registerCapability"},
-      {"params",
-       {{"registrations", json::array({{{"id", "tolvar-watched-files"},
-                                        {"method", "workspace/didChangeWatchedFiles"},
-                                        {"registerOptions", {{"watchers", watchers}}}}})}}}};
-}
-
-std::optional<std::string_view> document_uri(const json& params) {
-  const json* document = member(params, "textDocument");
-  return document == nullptr ? std::nullopt : string_member(*document, "uri");
+template <typename Route, std::size_t Count>
+const Route* route_of(const std::array<Route, Count>& routes, std::string_view method) {
+  const auto found = std::find_if(routes.begin(), routes.end(),
+                                  [&](const Route& route) { return route.method == method; });
+  return found == routes.end() ? nullptr : &*found;
 }
 
 }  // namespace
@@ -174,63 +140,92 @@ void Server::handle_message(json& message, Outbox& out) {
   }
 }
 
-void Server::handle_request(const json& id, std::string_view method, const json& params,
-                            Outbox& out) {
-  if (phase_ == Phase::Uninitialized && method != "initialize") {
+const std::array<Server::RequestRoute, 3> Server::REQUESTS = {{
+    {"initialize", Accepts::BeforeInitialize,
+     &Server::answer<read_initialize, &Server::initialize>},
+    {"shutdown", Accepts::WhileRunning, &Server::answer<read_no_params, &Server::shutdown>},
+    {"textDocument/codeAction", Accepts::WhileRunning,
+     &Server::answer<read_code_action, &Server::code_action>},
+}};
+
+const std::array<Server::NotificationRoute, 7> Server::NOTIFICATIONS = {{
+    {"exit", Accepts::Always, &Server::take<read_no_params, &Server::exit>},
+    {"initialized", Accepts::WhileRunning, &Server::take<read_no_params, &Server::initialized>},
+    {"textDocument/didOpen", Accepts::WhileRunning,
+     &Server::take<read_did_open, &Server::did_open>},
+    {"textDocument/didChange", Accepts::WhileRunning,
+     &Server::take<read_did_change, &Server::did_change>},
+    {"textDocument/didSave", Accepts::WhileRunning,
+     &Server::take<read_document, &Server::did_save>},
+    {"textDocument/didClose", Accepts::WhileRunning,
+     &Server::take<read_document, &Server::did_close>},
+    {"workspace/didChangeWatchedFiles", Accepts::WhileRunning,
+     &Server::take<read_did_change_watched_files, &Server::did_change_watched_files>},
+}};
+
+bool Server::takes(Accepts accepts) const {
+  switch (accepts) {
+    case Accepts::BeforeInitialize:
+      return phase_ == Phase::Uninitialized;
+    case Accepts::WhileRunning:
+      return phase_ == Phase::Running;
+    case Accepts::Always:
+      return true;
+  }
+  return false;
+}
+
+void Server::handle_request(const json& id, std::string_view method, json& params, Outbox& out) {
+  const RequestRoute* route = route_of(REQUESTS, method);
+  const bool initializes = route != nullptr && route->accepts == Accepts::BeforeInitialize;
+  if (phase_ == Phase::Uninitialized && !initializes) {
     send(out, error_response(id, ErrorCode::ServerNotInitialized, "initialize comes first"));
   } else if (phase_ == Phase::ShutDown) {
     send(out, error_response(id, ErrorCode::InvalidRequest, "the server is shut down"));
-  } else if (method == "initialize") {
-    if (phase_ != Phase::Uninitialized) {
-      send(out, error_response(id, ErrorCode::InvalidRequest, "already initialized"));
-      return;
-    }
-    send(out, response(id, initialize(params)));
-  } else if (method == "shutdown") {
-    phase_ = Phase::ShutDown;
-    send(out, response(id, nullptr));
-  } else if (method == "textDocument/codeAction") {
-    json actions = code_action(params, out);
-    send(out, actions.is_null()
-                  ? error_response(id, ErrorCode::InvalidParams, "no document uri and range")
-                  : response(id, std::move(actions)));
-  } else {
+  } else if (route == nullptr) {
     send(out,
          error_response(id, ErrorCode::MethodNotFound, "unknown method " + std::string(method)));
+  } else if (!takes(route->accepts)) {
+    send(out, error_response(id, ErrorCode::InvalidRequest, "already initialized"));
+  } else {
+    (this->*route->handle)(id, params, out);
   }
 }
 
+// Notifications that the server does not take now, or does not know, are
+// passed over.
 void Server::handle_notification(std::string_view method, json& params, Outbox& out) {
-  if (method == "exit") {
-    exit_status_ = phase_ == Phase::ShutDown ? 0 : 1;
+  const NotificationRoute* route = route_of(NOTIFICATIONS, method);
+  if (route != nullptr && takes(route->accepts)) (this->*route->handle)(params, out);
+}
+
+template <auto read, auto handler>
+void Server::answer(const json& id, json& params, Outbox& out) {
+  auto parsed = read(params);
+  if (!parsed.params) {
+    send(out, error_response(id, ErrorCode::InvalidParams, parsed.failure));
     return;
   }
-  if (phase_ != Phase::Running) return;
-  if (method == "initialized") {
-    if (client_watches_files_) send(out, watch_files_request());
-  } else if (method == "textDocument/didOpen") {
-    did_open(params, out);
-  } else if (method == "textDocument/didChange") {
-    did_change(params, out);
-  } else if (method == "textDocument/didSave") {
-    did_save(params);
-  } else if (method == "textDocument/didClose") {
-    did_close(params, out);
-  } else if (method == "workspace/didChangeWatchedFiles") {
-    did_change_watched_files(params);
+  send(out, response(id, result_json(call(*this, handler, std::move(*parsed.params), out))));
+}
+
+template <auto read, auto handler>
+void Server::take(json& params, Outbox& out) {
+  auto parsed = read(params);
+  if (parsed.params) {
+    call(*this, handler, std::move(*parsed.params), out);
+  } else if (!parsed.failure.empty()) {
+    send(out, log_message(LogType::Error, parsed.failure));
   }
 }
 
-json Server::initialize(const json& params) {
-  encoding_ = offers_utf8(params) ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
-  client_watches_files_ = watches_files(params);
-  const json* options = member(params, "initializationOptions");
-  const auto docs_url = options ? string_member(*options, "docsUrl") : std::nullopt;
-  docs_url_ = docs_url ? std::string(*docs_url) : options_.default_docs_url;
+InitializeResult Server::initialize(const InitializeParams& params) {
+  encoding_ = params.offers_utf8 ? PositionEncoding::Utf8 : PositionEncoding::Utf16;
+  client_watches_files_ = params.watches_files;
+  docs_url_ = params.docs_url.value_or(options_.default_docs_url);
 
   // tolvar runs in the root folder; without one, no file on disk is scanned.
-  std::optional<std::string> root =
-      options_.follow_client_root ? root_folder(params) : std::nullopt;
+  std::optional<std::string> root = options_.follow_client_root ? params.root : std::nullopt;
   const bool entered = root && ::chdir(root->c_str()) == 0;
   if (!entered || !root->starts_with('/')) {  // a relative rootPath is read from here
     std::error_code failed;
@@ -238,15 +233,21 @@ json Server::initialize(const json& params) {
   }
   workspace_.emplace(normal_path(*root), entered);
   phase_ = Phase::Running;
-
-  return json{
-      {"capabilities",
-       {{"positionEncoding", encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
-        {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", true}}},
-        {"codeActionProvider", {{"codeActionKinds", {"quickfix", FIX_ALL_KIND}}}}}},
-      {"serverInfo", {{"name", "tolvar"}, {"version", VERSION}}},
-  };
+  return InitializeResult{encoding_, {"quickfix", FIX_ALL_KIND}, "tolvar", VERSION};
 }
+
+// Asks the client to tell of changes on disk to Python files and the
+// configuration (a checkout, another editor), which feed the workspace.
+void Server::initialized(const NoParams& /*params*/, Outbox& out) {
+  if (client_watches_files_) send(out, watch_files_request({"**/*.py", "**/.tolvar.toml"}));
+}
+
+std::nullptr_t Server::shutdown(const NoParams& /*params*/) {
+  phase_ = Phase::ShutDown;
+  return nullptr;
+}
+
+void Server::exit(const NoParams& /*params*/) { exit_status_ = phase_ == Phase::ShutDown ? 0 : 1; }
 
 std::string Server::report_path(std::string_view uri) const {
   const auto path = path_from_uri(uri);
@@ -254,85 +255,61 @@ std::string Server::report_path(std::string_view uri) const {
   return workspace_->report_path(normal_path(*path));
 }
 
-void Server::did_open(json& params, Outbox& out) {
-  const json* item = member(params, "textDocument");
-  const auto uri = item ? string_member(*item, "uri") : std::nullopt;
-  const auto text = item ? string_member(*item, "text") : std::nullopt;
-  if (!uri || !text) {
-    send(out, log_message(LogType::Error, "didOpen without a document uri and text"));
-    return;
-  }
-  if (text->size() > MAX_DOCUMENT_SIZE) {
-    send(out, log_message(LogType::Error, "the document is too large: " + std::string(*uri)));
+void Server::did_open(DidOpenParams params, Outbox& out) {
+  if (params.text.size() > MAX_DOCUMENT_SIZE) {
+    send(out, log_message(LogType::Error, "the document is too large: " + params.uri));
     return;
   }
   OpenDocument open;
-  open.document.uri = *uri;
-  open.document.version = integer_member(*item, "version").value_or(0);
-  // The text is moved out of the message: a large document is not copied.
-  open.document.file = SourceFile{
-      report_path(*uri), std::move(params["textDocument"]["text"].get_ref<std::string&>())};
+  open.document.uri = params.uri;
+  open.document.version = params.version;
+  open.document.file = SourceFile{report_path(params.uri), std::move(params.text)};
   open.skipped = workspace_->is_skipped(open.document.file.path);
-  documents_.insert_or_assign(std::string(*uri), std::move(open));
+  documents_.insert_or_assign(std::move(params.uri), std::move(open));
 }
 
-void Server::did_change(const json& params, Outbox& out) {
-  const auto uri = document_uri(params);
-  const json* changes = member(params, "contentChanges");
-  const auto found = uri ? documents_.find(*uri) : documents_.end();
-  if (found == documents_.end() || changes == nullptr || !changes->is_array()) {
-    send(out, log_message(LogType::Error, "didChange for a document that is not open: " +
-                                              std::string(uri.value_or("(no uri)"))));
+void Server::did_change(const DidChangeParams& params, Outbox& out) {
+  const auto found = documents_.find(params.uri);
+  if (found == documents_.end()) {
+    send(out,
+         log_message(LogType::Error, "didChange for a document that is not open: " + params.uri));
     return;
   }
   OpenDocument& open = found->second;
-  for (const json& entry : *changes) {
-    const auto text = string_member(entry, "text");
-    const json* range = member(entry, "range");
-    const auto parsed = range ? range_from(*range) : std::nullopt;
-    std::optional<std::string> failure;
-    if (!text || (range && !parsed)) {
-      failure = "a change without text or with a malformed range";
-    } else {
-      failure = apply_change(open.document, TextChange{parsed, std::string(*text)}, encoding_);
-    }
+  for (const TextChange& change : params.changes) {
+    const auto failure = apply_change(open.document, change, encoding_);
     if (failure) return drop_document(found->first, *failure, out);
   }
-  const json* item = member(params, "textDocument");
-  open.document.version = integer_member(*item, "version").value_or(open.document.version);
+  if (params.malformed_change) {
+    return drop_document(found->first, "a change without text or with a malformed range", out);
+  }
+  open.document.version = params.version.value_or(open.document.version);
   open.pending = Pending::Publish;
 }
 
-void Server::did_save(const json& params) {
-  const auto uri = document_uri(params);
-  if (!uri || !is_config_file(report_path(*uri))) return;
+void Server::did_save(const DidSaveParams& params) {
+  if (!is_config_file(report_path(params.uri))) return;
   workspace_->reload_config();
   recheck_documents(true);
 }
 
-void Server::did_close(const json& params, Outbox& out) {
-  const auto uri = document_uri(params);
-  const auto found = uri ? documents_.find(*uri) : documents_.end();
+void Server::did_close(const DidCloseParams& params, Outbox& out) {
+  const auto found = documents_.find(params.uri);
   if (found == documents_.end()) return;
   const std::string path = found->second.document.file.path;
-  send(out, notification("textDocument/publishDiagnostics",
-                         json{{"uri", found->first}, {"diagnostics", json::array()}}));
+  send(out, no_diagnostics(found->first));
   documents_.erase(found);
   if (workspace_->reread_records(path)) recheck_documents(false);
 }
 
-void Server::did_change_watched_files(const json& params) {
-  const json* changes = member(params, "changes");
-  if (changes == nullptr || !changes->is_array()) return;
+void Server::did_change_watched_files(const DidChangeWatchedFilesParams& params) {
   bool config_changed = false;
   bool records_changed = false;
-  for (const json& change : *changes) {
-    const auto uri = string_member(change, "uri");
-    if (!uri) continue;
-    const std::string path = report_path(*uri);
+  for (const std::string& uri : params.uris) {
+    const std::string path = report_path(uri);
     if (is_config_file(path)) {
       config_changed = true;
-    } else if (!documents_.contains(*uri)) {
+    } else if (!documents_.contains(uri)) {
       records_changed = workspace_->reread_records(path) || records_changed;
     }
   }
@@ -340,31 +317,26 @@ void Server::did_change_watched_files(const json& params) {
   if (config_changed || records_changed) recheck_documents(config_changed);
 }
 
-json Server::code_action(const json& params, Outbox& out) {
-  const auto uri = document_uri(params);
-  const json* range = member(params, "range");
-  const auto lines = range ? range_from(*range) : std::nullopt;
-  if (!uri || !lines) return nullptr;
-  const auto found = documents_.find(*uri);
-  if (found == documents_.end()) return json::array();
+std::vector<CodeAction> Server::code_action(const CodeActionParams& params, Outbox& out) {
+  const auto found = documents_.find(params.uri);
+  if (found == documents_.end()) return {};
   OpenDocument& open = found->second;
   if (open.pending != Pending::None) analyse(open, out);
-  if (open.skipped) return json::array();
-  const ActionKinds kinds = action_kinds(params);
+  if (open.skipped) return {};
+  const ActionKinds kinds = action_kinds(params.only);
   Project& project = workspace_->project();
   const AnalysisSettings settings = project.analysis_settings();
   static const NameSet none;
   const FixContext fixes{settings, open.uses_workspace ? project.closed_model_classes() : none,
                          FixOptions{.unsafe = true}};
-  return code_actions({open.document, open.findings, *lines, encoding_, docs_url_, &fixes,
+  return code_actions({open.document, open.findings, params.range, encoding_, docs_url_, &fixes,
                        kinds.quick_fixes, kinds.fix_all});
 }
 
 void Server::drop_document(std::string uri, std::string_view why, Outbox& out) {
   send(out, log_message(LogType::Error, "tolvar-lsp: " + std::string(why) + " (" + uri +
                                             "); the document is closed, reopen it"));
-  json params{{"textDocument", {{"uri", uri}}}};
-  did_close(params, out);
+  did_close(DidCloseParams{std::move(uri)}, out);
 }
 
 void Server::recheck_documents(bool all) {

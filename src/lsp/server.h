@@ -6,6 +6,8 @@
 // queued edits is applied before one analysis.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "lsp/document.h"
+#include "lsp/messages.h"
 #include "lsp/protocol.h"
 #include "lsp/workspace.h"
 #include "rules/diagnostic.h"
@@ -55,17 +58,44 @@ class Server {
     std::vector<Diagnostic> findings;
   };
 
-  void handle_request(const json& id, std::string_view method, const json& params, Outbox& out);
+  // When the server takes a method: initialize before all else, exit in
+  // any phase, the rest while it runs.
+  enum class Accepts { BeforeInitialize, WhileRunning, Always };
+  template <typename Handler>
+  struct Route {
+    std::string_view method;
+    Accepts accepts;
+    Handler handle;
+  };
+  using RequestRoute = Route<void (Server::*)(const json& id, json& params, Outbox& out)>;
+  using NotificationRoute = Route<void (Server::*)(json& params, Outbox& out)>;
+  // The methods that the server knows, each read into its params' record
+  // and handed to the member below that takes that record.
+  static const std::array<RequestRoute, 3> REQUESTS;
+  static const std::array<NotificationRoute, 7> NOTIFICATIONS;
+
   std::optional<json> parse_message(std::string_view body, Outbox& out);
   void handle_message(json& message, Outbox& out);
+  void handle_request(const json& id, std::string_view method, json& params, Outbox& out);
   void handle_notification(std::string_view method, json& params, Outbox& out);
-  json initialize(const json& params);
-  void did_open(json& params, Outbox& out);
-  void did_change(const json& params, Outbox& out);
-  void did_save(const json& params);
-  void did_close(const json& params, Outbox& out);
-  void did_change_watched_files(const json& params);
-  json code_action(const json& params, Outbox& out);
+  bool takes(Accepts accepts) const;
+  // Reads the params with `read` and answers with what `handler` gives.
+  template <auto read, auto handler>
+  void answer(const json& id, json& params, Outbox& out);
+  // Reads the params with `read` and hands them to `handler`.
+  template <auto read, auto handler>
+  void take(json& params, Outbox& out);
+
+  InitializeResult initialize(const InitializeParams& params);
+  void initialized(const NoParams& params, Outbox& out);
+  std::nullptr_t shutdown(const NoParams& params);
+  void exit(const NoParams& params);
+  void did_open(DidOpenParams params, Outbox& out);
+  void did_change(const DidChangeParams& params, Outbox& out);
+  void did_save(const DidSaveParams& params);
+  void did_close(const DidCloseParams& params, Outbox& out);
+  void did_change_watched_files(const DidChangeWatchedFilesParams& params);
+  std::vector<CodeAction> code_action(const CodeActionParams& params, Outbox& out);
 
   std::string report_path(std::string_view uri) const;
   void analyse(OpenDocument& open, Outbox& out);

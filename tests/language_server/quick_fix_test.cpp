@@ -32,9 +32,9 @@ std::string applied(std::string text, json edits) {
            std::make_pair(b["range"]["start"]["line"], b["range"]["start"]["character"]);
   });
   for (const json& edit : edits) {
-    const lsp::LineStarts lines(text);
+    const LineIndex lines(text, LineBreaks::Any);
     auto offset = [&](const json& at) {
-      return *lsp::byte_offset(text, lines, lsp::Position{at["line"], at["character"]},
+      return *lsp::byte_offset(lines, lsp::Position{at["line"], at["character"]},
                                lsp::PositionEncoding::Utf16);
     };
     const std::size_t start = offset(edit["range"]["start"]);

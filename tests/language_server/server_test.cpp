@@ -36,12 +36,12 @@ std::vector<Finding> command_line_findings(const std::string& root, const RunOpt
 // encoding to tolvar's 1-based line and byte column.
 std::vector<Finding> lsp_findings(const json& published, const std::string& path,
                                   const std::string& text, lsp::PositionEncoding encoding) {
-  const lsp::LineStarts lines(text);
+  const LineIndex lines(text, LineBreaks::Any);
   std::vector<Finding> findings;
   for (const json& diagnostic : published["params"]["diagnostics"]) {
     const lsp::Position start{diagnostic["range"]["start"]["line"],
                               diagnostic["range"]["start"]["character"]};
-    const std::size_t offset = *lsp::byte_offset(text, lines, start, encoding);
+    const std::size_t offset = *lsp::byte_offset(lines, start, encoding);
     const std::size_t line_start = text.rfind('\n', offset == 0 ? 0 : offset - 1);
     const int column =
         static_cast<int>(offset -

@@ -150,7 +150,7 @@ struct Edit {
 
 std::vector<Edit> edits_of(const json& actions, const std::string& text,
                            PositionEncoding encoding) {
-  const LineStarts lines(text);
+  const LineIndex lines(text, LineBreaks::Any);
   std::vector<Edit> edits;
   for (const json& action : actions) {
     const json& changes = action.at("edit").at("changes").at("file:///w/pkg/module.py");
@@ -159,7 +159,7 @@ std::vector<Edit> edits_of(const json& actions, const std::string& text,
     const auto range = range_from(change.at("range"));
     EXPECT_TRUE(range && range->start == range->end);
     if (!range) continue;
-    const auto offset = byte_offset(text, lines, range->start, encoding);
+    const auto offset = byte_offset(lines, range->start, encoding);
     EXPECT_TRUE(offset);
     const std::string inserted = change.at("newText");
     edits.push_back(Edit{action.at("diagnostics").at(0).at("code").get<std::string>() + " " +
@@ -176,8 +176,8 @@ TEST(CodeActions, EditsForFindings) {
     const Document document = parsed_document(c.source);
     const auto findings = analyse(c.source);
     ASSERT_FALSE(findings.empty());
-    const json actions =
-        code_actions({document, findings, Range{{0, 0}, {1000, 0}}, c.encoding, "file:///r.md"});
+    const json actions = result_json(
+        code_actions({document, findings, Range{{0, 0}, {1000, 0}}, c.encoding, "file:///r.md"}));
     const std::vector<Edit> edits = edits_of(actions, c.source, c.encoding);
     std::vector<std::string> summaries;
     for (const Edit& edit : edits) summaries.push_back(edit.summary);
@@ -199,10 +199,8 @@ TEST(CodeActions, EditsForFindings) {
       const Range place = range_from(actions.at(index).at("diagnostics").at(0).at("range")).value();
       const auto silenced = std::find(
           expected.begin(), expected.end(),
-          std::pair{
-              code,
-              shifted(
-                  byte_offset(c.source, lines.protocol_lines(), place.start, c.encoding).value())});
+          std::pair{code,
+                    shifted(byte_offset(lines.protocol_lines(), place.start, c.encoding).value())});
       ASSERT_NE(silenced, expected.end()) << edit.summary;
       const auto after = places_of(edited);
       EXPECT_EQ(std::count(after.begin(), after.end(), *silenced), 0)
@@ -221,8 +219,8 @@ TEST(CodeActions, EditsForFindings) {
 TEST(CodeActions, OnlyFindingsOnTheAskedLines) {
   const std::string source = "def f(x):\n    assert x\n    assert x\n    assert x\n";
   const Document document = parsed_document(source);
-  const json actions =
-      code_actions({document, analyse(source), Range{{2, 3}, {2, 3}}, UTF16, "file:///r.md"});
+  const json actions = result_json(
+      code_actions({document, analyse(source), Range{{2, 3}, {2, 3}}, UTF16, "file:///r.md"}));
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_EQ(actions[0]["diagnostics"][0]["range"]["start"]["line"], 2);
 }

@@ -138,10 +138,9 @@ void run_random_edits(PositionEncoding encoding, unsigned seed) {
       const std::size_t kind = expected.size() < 200 ? 0 : below(3);
       if (kind != 0) end = character_start(expected, std::min(expected.size(), start + below(12)));
       if (kind != 1) inserted = SNIPPETS[below(SNIPPETS.size())];
-      const LineStarts lines(expected);
-      const TextChange change{Range{position_of(expected, lines, start, encoding),
-                                    position_of(expected, lines, end, encoding)},
-                              inserted};
+      const LineIndex lines(expected, LineBreaks::Any);
+      const TextChange change{
+          Range{position_of(lines, start, encoding), position_of(lines, end, encoding)}, inserted};
       context += "\nreplacing bytes " + std::to_string(start) + "-" + std::to_string(end) +
                  " with \"" + inserted + "\" in:\n" + expected;
       ASSERT_EQ(apply_change(document, change, encoding), std::nullopt) << context;

@@ -39,40 +39,40 @@ const Place PLACES[] = {
 };
 
 TEST(Positions, LinesEndAtEachKindOfLineBreak) {
-  const LineStarts lines(TEXT);
+  const LineIndex lines(TEXT, LineBreaks::Any);
   ASSERT_EQ(lines.count(), 4u);
   EXPECT_EQ(lines.start(1), 10u);
   EXPECT_EQ(lines.start(2), 13u);
   EXPECT_EQ(lines.start(3), 16u);
-  EXPECT_EQ(lines.content(TEXT, 0),
+  EXPECT_EQ(lines.content(0),
             "a\xC3\xA9\xF0\x9F\x98\x80"
             "b");
-  EXPECT_EQ(lines.content(TEXT, 1), "cd");
-  EXPECT_EQ(lines.content(TEXT, 3), "z");
+  EXPECT_EQ(lines.content(1), "cd");
+  EXPECT_EQ(lines.content(3), "z");
   EXPECT_EQ(lines.line_of(9), 0u);  // between "\r" and "\n"
   EXPECT_EQ(lines.line_of(17), 3u);
 }
 
 TEST(Positions, OffsetsAndPositionsAgreeInBothEncodings) {
-  const LineStarts lines(TEXT);
+  const LineIndex lines(TEXT, LineBreaks::Any);
   for (const Place& place : PLACES) {
     SCOPED_TRACE("offset " + std::to_string(place.offset));
-    EXPECT_EQ(position_of(TEXT, lines, place.offset, UTF16), place.utf16);
-    EXPECT_EQ(position_of(TEXT, lines, place.offset, UTF8), place.utf8);
-    EXPECT_EQ(byte_offset(TEXT, lines, place.utf16, UTF16), place.offset);
-    EXPECT_EQ(byte_offset(TEXT, lines, place.utf8, UTF8), place.offset);
+    EXPECT_EQ(position_of(lines, place.offset, UTF16), place.utf16);
+    EXPECT_EQ(position_of(lines, place.offset, UTF8), place.utf8);
+    EXPECT_EQ(byte_offset(lines, place.utf16, UTF16), place.offset);
+    EXPECT_EQ(byte_offset(lines, place.utf8, UTF8), place.offset);
   }
 }
 
 TEST(Positions, EveryCharacterStartRoundTrips) {
-  const LineStarts lines(TEXT);
+  const LineIndex lines(TEXT, LineBreaks::Any);
   for (std::size_t offset = 0; offset <= TEXT.size(); ++offset) {
     const bool continuation = offset < TEXT.size() && (TEXT[offset] & 0xC0) == 0x80;
     const bool inside_crlf = offset == 9;
     if (continuation || inside_crlf) continue;
     for (const PositionEncoding encoding : {UTF16, UTF8}) {
-      const Position position = position_of(TEXT, lines, offset, encoding);
-      EXPECT_EQ(byte_offset(TEXT, lines, position, encoding), offset) << "offset " << offset;
+      const Position position = position_of(lines, offset, encoding);
+      EXPECT_EQ(byte_offset(lines, position, encoding), offset) << "offset " << offset;
     }
   }
 }
@@ -104,35 +104,35 @@ const Odd ODD_POSITIONS[] = {
 };
 
 TEST(Positions, OddPositions) {
-  const LineStarts lines(TEXT);
+  const LineIndex lines(TEXT, LineBreaks::Any);
   for (const Odd& odd : ODD_POSITIONS) {
-    EXPECT_EQ(byte_offset(TEXT, lines, odd.position, odd.encoding), odd.offset) << odd.what;
+    EXPECT_EQ(byte_offset(lines, odd.position, odd.encoding), odd.offset) << odd.what;
   }
 }
 
 TEST(Positions, EmptyText) {
   const std::string empty;
-  const LineStarts lines(empty);
+  const LineIndex lines(empty, LineBreaks::Any);
   ASSERT_EQ(lines.count(), 1u);
-  EXPECT_EQ(lines.content(empty, 0), "");
+  EXPECT_EQ(lines.content(0), "");
   for (const PositionEncoding encoding : {UTF16, UTF8}) {
-    EXPECT_EQ(position_of(empty, lines, 0, encoding), (Position{0, 0}));
-    EXPECT_EQ(byte_offset(empty, lines, {0, 0}, encoding), 0u);
-    EXPECT_EQ(byte_offset(empty, lines, {0, 5}, encoding), 0u);
-    EXPECT_EQ(byte_offset(empty, lines, {1, 0}, encoding), 0u);
-    EXPECT_EQ(byte_offset(empty, lines, {1, 1}, encoding), std::nullopt);
-    EXPECT_EQ(byte_offset(empty, lines, {2, 0}, encoding), std::nullopt);
+    EXPECT_EQ(position_of(lines, 0, encoding), (Position{0, 0}));
+    EXPECT_EQ(byte_offset(lines, {0, 0}, encoding), 0u);
+    EXPECT_EQ(byte_offset(lines, {0, 5}, encoding), 0u);
+    EXPECT_EQ(byte_offset(lines, {1, 0}, encoding), 0u);
+    EXPECT_EQ(byte_offset(lines, {1, 1}, encoding), std::nullopt);
+    EXPECT_EQ(byte_offset(lines, {2, 0}, encoding), std::nullopt);
   }
 }
 
 TEST(Positions, TextEndingInALineBreakHasAnEmptyLastLine) {
   for (const std::string text : {"x\n", "x\r\n", "x\r"}) {
-    const LineStarts lines(text);
+    const LineIndex lines(text, LineBreaks::Any);
     ASSERT_EQ(lines.count(), 2u) << text.size();
-    EXPECT_EQ(position_of(text, lines, text.size(), UTF16), (Position{1, 0}));
-    EXPECT_EQ(byte_offset(text, lines, {1, 0}, UTF16), text.size());
-    EXPECT_EQ(byte_offset(text, lines, {2, 0}, UTF16), text.size());
-    EXPECT_EQ(byte_offset(text, lines, {2, 1}, UTF16), std::nullopt);
+    EXPECT_EQ(position_of(lines, text.size(), UTF16), (Position{1, 0}));
+    EXPECT_EQ(byte_offset(lines, {1, 0}, UTF16), text.size());
+    EXPECT_EQ(byte_offset(lines, {2, 0}, UTF16), text.size());
+    EXPECT_EQ(byte_offset(lines, {2, 1}, UTF16), std::nullopt);
   }
 }
 
