@@ -71,7 +71,9 @@ RuleTexts::RuleTexts(std::string_view docs_base) {
     std::string& text = texts_[static_cast<std::size_t>(rule.rule)];
     text = "\"code\":";
     append_json_string(text, rule.code);
-    text += ",\"codeDescription\":{\"href\":";
+    text += ',';
+    if (docs_base.empty()) continue;  // no rule reference to link to
+    text += "\"codeDescription\":{\"href\":";
     append_json_string(text, rule_link(docs_base, rule));
     text += "},";
   }

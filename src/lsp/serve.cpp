@@ -24,10 +24,13 @@ bool send_all(Outbox& outgoing, int output) {
   return sent;
 }
 
-// The installed rule reference, beside the program: PREFIX/share/doc/tolvar.
+// The installed rule reference, beside the program: PREFIX/share/doc/tolvar;
+// none when the program's own path cannot be had (no /proc), since a link
+// relative to nothing would lead nowhere.
 std::string installed_rule_reference() {
   std::error_code failed;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed || !program.is_absolute()) return {};
   const std::filesystem::path reference =
       (program.parent_path() / "../share/doc/tolvar/rules.md").lexically_normal();
   return uri_from_path(reference.native());

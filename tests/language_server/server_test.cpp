@@ -93,21 +93,34 @@ TEST(LanguageServer, GoldenTreeMatchesTheCommandLine) {
   }
 }
 
+// The rule's link follows docsUrl; an empty one (or an installation whose
+// place is unknown) gives no link rather than one that leads nowhere.
 TEST(LanguageServer, DiagnosticsCarryTheRuleAndItsLink) {
-  TempDir dir;
-  dir.write("app.py", "def check(value):\n    assert value\n");
-  LspClient client(dir.path());
-  client.initialize(file_uri(dir.path()), json::object(),
-                    {{"docsUrl", "https://example.org/rules.html"}});
-  client.open(file_uri(dir.path() + "/app.py"), read_file(dir.path() + "/app.py"));
-  const auto published = client.diagnostics_for(file_uri(dir.path() + "/app.py"));
-  ASSERT_TRUE(published);
-  EXPECT_EQ(published->at("params").at("diagnostics"), json::parse(R"([{
-    "range": {"start": {"line": 1, "character": 4}, "end": {"line": 1, "character": 16}},
-    "severity": 1, "code": "TOL-010", "source": "tolvar",
-    "codeDescription": {"href": "https://example.org/rules.html#tol-010-assert-in-production"},
-    "message": "assert is used outside test code\nRaise an explicit exception instead of assert in non-test code."
-  }])"));
+  struct Case {
+    std::string docs_url;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"https://example.org/rules.html",
+       R"("codeDescription": {"href": "https://example.org/rules.html#tol-010-assert-in-production"},)"},
+      {"", ""},
+  };
+  for (const Case& test : cases) {
+    TempDir dir;
+    dir.write("app.py", "def check(value):\n    assert value\n");
+    LspClient client(dir.path());
+    client.initialize(file_uri(dir.path()), json::object(), {{"docsUrl", test.docs_url}});
+    client.open(file_uri(dir.path() + "/app.py"), read_file(dir.path() + "/app.py"));
+    const auto published = client.diagnostics_for(file_uri(dir.path() + "/app.py"));
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->at("params").at("diagnostics"), json::parse(R"([{
+      "range": {"start": {"line": 1, "character": 4}, "end": {"line": 1, "character": 16}},
+      "severity": 1, "code": "TOL-010", "source": "tolvar", )" + test.description +
+                                                                     R"(
+      "message": "assert is used outside test code\nRaise an explicit exception instead of assert in non-test code."
+    }])"))
+        << test.docs_url;
+  }
 }
 
 // Edits in UTF-16 units and in bytes, after characters outside the Basic
