@@ -42,6 +42,7 @@ Role role_under(TSNode up, TSNode child, TSNode identifier) {
     return Role::Binds;
   }
   if (bare && (type == "argument_list" || type == "keyword_argument")) return Role::Binds;
+  // A method call on a name may change what it holds.
   if (type == "call" && in_field(up, "function", child) &&
       ts_node_type(child) == "attribute"sv) {
     return Role::CallsOn;
@@ -71,8 +72,63 @@ bool is_function_body(TSNode node) {
   return !ts_node_is_null(parent) && ts_node_type(parent) == "function_definition"sv;
 }
 
+// An identifier that names no variable: an attribute after its dot, a
+// keyword argument's name, or a parameter (bound when the function runs).
+bool names_no_variable(TSNode identifier) {
+  const TSNode parent = ts_node_parent(identifier);
+  const std::string_view type = ts_node_type(parent);
+  if (type == "attribute") return in_field(parent, "attribute", identifier);
+  if (type == "keyword_argument") return in_field(parent, "name", identifier);
+  if (type == "parameters" || type == "lambda_parameters" || type == "list_splat_pattern" ||
+      type == "dictionary_splat_pattern") {
+    return true;
+  }
+  if (type == "default_parameter" || type == "typed_default_parameter") {
+    return in_field(parent, "name", identifier);
+  }
+  return type == "typed_parameter" && ts_node_eq(ts_node_named_child(parent, 0), identifier);
+}
+
+bool is_comprehension(std::string_view type) {
+  return type == "list_comprehension" || type == "set_comprehension" ||
+         type == "dictionary_comprehension" || type == "generator_expression";
+}
+
+// Whether a `for` clause of the comprehension binds the name.
+bool clauses_bind(TSNode comprehension, std::string_view name, std::string_view source) {
+  bool found = false;
+  for_each_named_child(comprehension, [&](TSNode clause) {
+    if (found || ts_node_type(clause) != "for_in_clause"sv) return;
+    const auto left = field_child(clause, "left");
+    if (!left) return;
+    walk_subtree(*left, [&](TSNode node) {
+      found = found || (ts_node_type(node) == "identifier"sv && node_text(node, source) == name);
+      return found ? Descend::Stop : Descend::Into;
+    });
+  });
+  return found;
+}
+
+// Whether the identifier names a comprehension's own variable; the iterable
+// of its first `for` clause is read outside it.
+bool comprehension_local(TSNode identifier, TSNode top, std::string_view source) {
+  const std::string_view name = node_text(identifier, source);
+  TSNode child = identifier;
+  for (TSNode up = ts_node_parent(identifier); !ts_node_is_null(up) && !ts_node_eq(child, top);
+       child = up, up = ts_node_parent(up)) {
+    if (!is_comprehension(ts_node_type(up))) continue;
+    const auto first = named_child(up, 1);  // the first `for` clause, after the body
+    const auto iterable = first ? field_child(*first, "right") : std::nullopt;
+    const bool outer = iterable && ts_node_eq(*first, child) &&
+                       ts_node_start_byte(identifier) >= ts_node_start_byte(*iterable);
+    if (!outer && clauses_bind(up, name, source)) return true;
+  }
+  return false;
+}
+
 void note_identifier(TSNode identifier, TSNode top, std::string_view source,
                      const NameList& imported, StatementNames& names) {
+  if (names_no_variable(identifier) || comprehension_local(identifier, top, source)) return;
   const std::string_view name = node_text(identifier, source);
   names.mentions.push_back(name);
   names.binds_unknown = names.binds_unknown || hides_names(name);

@@ -35,11 +35,12 @@ bool in_group(const std::vector<std::size_t>& group, std::size_t index) {
 }
 
 // Whether a function of the module may see the move: it reads a name the
-// statement binds, or rebinds one the statement reads.
+// statement binds again (a name bound only there could not have been read
+// before it), or rebinds one the statement reads.
 bool functions_see(const StatementNames& moved, ModuleView& view) {
   const FunctionNames& functions = view.functions();
   for (const std::string_view name : moved.binds) {
-    if (lists(functions.mentioned, name)) return true;
+    if (lists(view.bound_early, name) && lists(functions.mentioned, name)) return true;
   }
   for (const std::string_view name : moved.mentions) {
     if (lists(functions.declared_global, name)) return true;
@@ -64,7 +65,9 @@ bool blocked(std::size_t index, const std::vector<std::size_t>& group, ModuleVie
   return runs_code && functions_see(moved.names, view);
 }
 
-// The statement and those after it that must move with it, in their order.
+// The statement and those after it that must move with it, in their order:
+// those that clash with a member, and then every movable one between the
+// members, so that the moved statements keep their order.
 std::vector<std::size_t> group_of(std::size_t index, ModuleView& view) {
   std::vector<std::size_t> group{index};
   for (std::size_t later = index + 1; later < view.statements.size(); ++later) {
@@ -75,6 +78,14 @@ std::vector<std::size_t> group_of(std::size_t index, ModuleView& view) {
     }
     if (follows && !blocked(later, group, view)) group.push_back(later);
   }
+  const std::size_t last = group.back();
+  for (std::size_t between = index + 1; between < last; ++between) {
+    if (view.statements[between].movable && !in_group(group, between) &&
+        !blocked(between, group, view)) {
+      group.push_back(between);
+    }
+  }
+  std::sort(group.begin(), group.end());
   return group;
 }
 
@@ -96,11 +107,12 @@ std::optional<Fix> fix_module_order_move(const FixSite& site) {
   std::string moved;
   for (const std::size_t member : group) {
     const ViewStatement& statement = view->statements[member];
-    if (view->insertion > 0) moved.append(statement.lead);
+    // At the file's start the first one has no lead: the gap follows the last.
+    if (view->insertion > 0 || member != group.front()) moved.append(statement.lead);
     moved.append(statement.lines);
-    if (view->insertion == 0) moved.append(view->gap);
     fix.edits.push_back(statement.removal);
   }
+  if (view->insertion == 0) moved.append(view->gap);
   fix.edits.push_back({view->insertion, view->insertion, std::move(moved)});
   return fix;
 }

@@ -63,11 +63,30 @@ std::size_t last_with_comment(const Children& children, std::size_t index) {
   return index + 1;
 }
 
+// Whether a backslash outside string literals continues one of the
+// statement's lines.
+bool continues_with_backslash(TSNode statement, std::string_view source) {
+  const std::uint32_t start = ts_node_start_byte(statement);
+  const std::string_view text = node_text(statement, source);
+  for (std::size_t at = text.find('\\'); at != std::string_view::npos;
+       at = text.find('\\', at + 1)) {
+    const std::string_view rest = text.substr(at + 1);
+    if (!rest.starts_with('\n') && !rest.starts_with("\r\n")) continue;
+    const auto byte = static_cast<std::uint32_t>(start + at);
+    TSNode node = ts_node_descendant_for_byte_range(statement, byte, byte + 1);
+    while (!ts_node_is_null(node) && ts_node_type(node) != "string"sv &&
+           !ts_node_eq(node, statement)) {
+      node = ts_node_parent(node);
+    }
+    if (ts_node_is_null(node) || ts_node_eq(node, statement)) return true;
+  }
+  return false;
+}
+
 bool movable_shape(TSNode statement, std::string_view source) {
   const std::string_view type = ts_node_type(statement);
-  if (ts_node_has_error(statement) || ts_node_start_point(statement).column != 0) return false;
-  const std::string_view text = node_text(statement, source);
-  if (text.find("\\\n") != std::string_view::npos || text.find("\\\r\n") != std::string_view::npos) {
+  if (ts_node_has_error(statement) || ts_node_start_point(statement).column != 0 ||
+      continues_with_backslash(statement, source)) {
     return false;
   }
   if (type == "import_statement" || type == "import_from_statement") return true;
@@ -180,14 +199,19 @@ std::optional<ModuleView> module_view(const FixSite& site) {
   Children children{{}, site.source};
   for_each_child(site.root, [&](TSNode child) { children.nodes.push_back(child); });
   const auto first = first_definition(children);
-  ModuleView view{site.root, site.source, {}, 0, {}, std::nullopt};
+  ModuleView view{site.root, site.source, {}, 0, {}, {}, std::nullopt};
   if (!first || !place_insertion(children, *first, view)) return std::nullopt;
   Names names;
   names.imported = imported_names(site.root, site.source);
   names.code = code_names(site.root, site.source, names.imported);
-  for (std::size_t i = *first; i < children.nodes.size(); ++i) {
+  for (std::size_t i = 0; i < children.nodes.size(); ++i) {
     if (!is_named(children.nodes[i]) || is_comment(children.nodes[i])) continue;
-    view.statements.push_back(statement_at(children, i, names));
+    if (i >= *first) {
+      view.statements.push_back(statement_at(children, i, names));
+      continue;
+    }
+    const NameList bound = names_of_statement(children.nodes[i], site.source, names.imported).binds;
+    view.bound_early.insert(view.bound_early.end(), bound.begin(), bound.end());
   }
   view.statements.front().movable = false;  // the definition itself
   join_runs(view.statements, site.source);

@@ -41,6 +41,7 @@ struct ModuleView {
   // precedes), each followed by `gap`.
   std::uint32_t insertion = 0;
   std::string gap;
+  NameList bound_early;  // bound by the statements before the first definition
 
   // The statement that starts at the byte.
   std::optional<std::size_t> index_at(std::uint32_t byte) const;
