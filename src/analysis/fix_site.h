@@ -40,7 +40,6 @@ std::uint32_t blank_lines_above(std::string_view source, std::uint32_t line, std
 
 // Just past the blank lines directly below, from the line that starts at
 // `line`, none of them ending past `ceiling`.
-std::uint32_t blank_lines_below(std::string_view source, std::uint32_t line,
-                                std::uint32_t ceiling);
+std::uint32_t blank_lines_below(std::string_view source, std::uint32_t line, std::uint32_t ceiling);
 
 }  // namespace tolvar

@@ -32,8 +32,7 @@ Role role_under(TSNode up, TSNode child, TSNode identifier) {
       in_field(up, "left", child)) {
     return Role::Binds;
   }
-  if ((type == "named_expression" || type == "function_definition" ||
-       type == "class_definition") &&
+  if ((type == "named_expression" || type == "function_definition" || type == "class_definition") &&
       in_field(up, "name", child)) {
     return Role::Binds;
   }
@@ -43,8 +42,7 @@ Role role_under(TSNode up, TSNode child, TSNode identifier) {
   }
   if (bare && (type == "argument_list" || type == "keyword_argument")) return Role::Binds;
   // A method call on a name may change what it holds.
-  if (type == "call" && in_field(up, "function", child) &&
-      ts_node_type(child) == "attribute"sv) {
+  if (type == "call" && in_field(up, "function", child) && ts_node_type(child) == "attribute"sv) {
     return Role::CallsOn;
   }
   return Role::Reads;

@@ -13,8 +13,8 @@ namespace tolvar {
 using NameList = std::vector<std::string_view>;
 
 struct StatementNames {
-  NameList binds;     // bound, assigned into, or handed to a call that may change it
-  NameList mentions;  // every identifier it evaluates or binds (binds included)
+  NameList binds;              // bound, assigned into, or handed to a call that may change it
+  NameList mentions;           // every identifier it evaluates or binds (binds included)
   bool binds_unknown = false;  // a star import, exec(), globals() and the like
   bool calls = false;          // a call, a decorator or class bases run at import time
 };

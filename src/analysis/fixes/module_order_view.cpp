@@ -58,7 +58,8 @@ std::size_t last_with_comment(const Children& children, std::size_t index) {
   const std::string_view between = children.source.substr(
       ts_node_end_byte(statement), ts_node_start_byte(next) - ts_node_end_byte(statement));
   const bool blanks = between.find_first_not_of(" \t") == std::string_view::npos;
-  const bool suppression = node_text(next, children.source).find("tolvar") != std::string_view::npos;
+  const bool suppression =
+      node_text(next, children.source).find("tolvar") != std::string_view::npos;
   if (!blanks || suppression) return SIZE_MAX;
   return index + 1;
 }

@@ -26,8 +26,8 @@ struct ViewStatement {
   // An assignment or import alone on its lines, without a continuation
   // backslash or an error, that runs no code of the module.
   bool movable = false;
-  std::string lines;      // when movable: the comment lines above, its lines, a line ending
-  std::string_view lead;  // when movable: the blank lines above those at its old place
+  std::string lines;        // when movable: the comment lines above, its lines, a line ending
+  std::string_view lead;    // when movable: the blank lines above those at its old place
   std::uint32_t below = 0;  // when movable: past the blank lines below its lines
   Edit removal;             // when movable: what leaves its old place
 };
