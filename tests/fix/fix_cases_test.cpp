@@ -174,6 +174,8 @@ const FixCase CASES[] = {
      "if __name__ == '__main__':\n    f()\n",
      "def f():\n    pass\na = 1; b = 2\nc = 1 + \\\n    2\n@f\ndef g():\n    pass\n"
      "if __name__ == '__main__':\n    f()\n"},
+    {"module with a syntax error withheld", SOURCE_PATH, true, "def f():\n    pass\nX = 1\ny = )\n",
+     "def f():\n    pass\nX = 1\ny = )\n"},
     {"backslash inside a string moves", SOURCE_PATH, true,
      "def f():\n    pass\n\n\nH = \"\"\"\\\nhead\"\"\"\n",
      "H = \"\"\"\\\nhead\"\"\"\n\n\ndef f():\n    pass\n"},

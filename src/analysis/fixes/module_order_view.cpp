@@ -197,6 +197,7 @@ const FunctionNames& ModuleView::functions() {
 }
 
 std::optional<ModuleView> module_view(const FixSite& site) {
+  if (ts_node_has_error(site.root)) return std::nullopt;  // names are not sure then
   Children children{{}, site.source};
   for_each_child(site.root, [&](TSNode child) { children.nodes.push_back(child); });
   const auto first = first_definition(children);

@@ -51,7 +51,8 @@ struct ModuleView {
   std::optional<FunctionNames> functions_found;  // filled by functions()
 };
 
-// The view, or nothing when the module has no definition that starts a line.
+// The view, or nothing when the module has an error or missing node, or no
+// definition that starts a line.
 std::optional<ModuleView> module_view(const FixSite& site);
 
 }  // namespace tolvar
