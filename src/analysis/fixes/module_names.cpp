@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 
 #include "source/syntax_tree.h"
 
@@ -19,44 +20,47 @@ bool is_import(std::string_view type) {
          type == "future_import_statement";
 }
 
-bool in_field(TSNode parent, std::string_view field, TSNode child) {
-  const auto found = field_child(parent, field);
-  return found && ts_node_eq(*found, child);
+bool is_comprehension(std::string_view type) {
+  return type == "list_comprehension" || type == "set_comprehension" ||
+         type == "dictionary_comprehension" || type == "generator_expression";
 }
 
-// What the ancestor `up` of the identifier, reached through `child`, makes of it.
-Role role_under(TSNode up, TSNode child, TSNode identifier) {
-  const std::string_view type = ts_node_type(up);
-  const bool bare = ts_node_eq(child, identifier);
-  if ((type == "assignment" || type == "augmented_assignment" || type == "for_statement") &&
-      in_field(up, "left", child)) {
+// What a node of type `parent` makes of its child in `field`: Reads when it
+// leaves the child's use as its own ancestors see it.
+Role role_for(std::string_view parent, std::string_view field, TSNode child) {
+  if ((parent == "assignment" || parent == "augmented_assignment" || parent == "for_statement") &&
+      field == "left") {
     return Role::Binds;
   }
-  if ((type == "named_expression" || type == "function_definition" || type == "class_definition") &&
-      in_field(up, "name", child)) {
+  if ((parent == "named_expression" || parent == "function_definition" ||
+       parent == "class_definition") &&
+      field == "name") {
     return Role::Binds;
   }
-  if (type == "as_pattern_target" || type == "delete_statement" || type == "case_pattern" ||
-      type == "global_statement" || type == "nonlocal_statement" || is_import(type)) {
+  if (parent == "as_pattern_target" || parent == "delete_statement" || parent == "case_pattern" ||
+      parent == "global_statement" || parent == "nonlocal_statement" || is_import(parent)) {
     return Role::Binds;
   }
-  if (bare && (type == "argument_list" || type == "keyword_argument")) return Role::Binds;
+  const std::string_view type = ts_node_type(child);
+  if ((parent == "argument_list" || parent == "keyword_argument") && type == "identifier") {
+    return Role::Binds;  // handed to a call that may change it
+  }
   // A method call on a name may change what it holds.
-  if (type == "call" && in_field(up, "function", child) && ts_node_type(child) == "attribute"sv) {
-    return Role::CallsOn;
-  }
+  if (parent == "call" && field == "function" && type == "attribute") return Role::CallsOn;
   return Role::Reads;
 }
 
-// The identifier's role, looked for up to the statement `top`.
-Role role_of(TSNode identifier, TSNode top) {
-  TSNode child = identifier;
-  for (TSNode up = ts_node_parent(identifier); !ts_node_is_null(up) && !ts_node_eq(child, top);
-       child = up, up = ts_node_parent(up)) {
-    const Role role = role_under(up, child, identifier);
-    if (role != Role::Reads) return role;
+// An identifier that names no variable: an attribute after its dot, a
+// keyword argument's name, or a parameter (bound when the function runs).
+bool names_no_variable(std::string_view parent, std::string_view field, bool first_named) {
+  if (parent == "attribute") return field == "attribute";
+  if (parent == "keyword_argument") return field == "name";
+  if (parent == "default_parameter" || parent == "typed_default_parameter") {
+    return field == "name";
   }
-  return Role::Reads;
+  if (parent == "typed_parameter") return first_named;
+  return parent == "parameters" || parent == "lambda_parameters" ||
+         parent == "list_splat_pattern" || parent == "dictionary_splat_pattern";
 }
 
 bool hides_names(std::string_view name) {
@@ -64,76 +68,103 @@ bool hides_names(std::string_view name) {
   return std::find(NAMES.begin(), NAMES.end(), name) != NAMES.end();
 }
 
-bool is_function_body(TSNode node) {
-  if (ts_node_type(node) != "block"sv) return false;
-  const TSNode parent = ts_node_parent(node);
-  return !ts_node_is_null(parent) && ts_node_type(parent) == "function_definition"sv;
-}
-
-// An identifier that names no variable: an attribute after its dot, a
-// keyword argument's name, or a parameter (bound when the function runs).
-bool names_no_variable(TSNode identifier) {
-  const TSNode parent = ts_node_parent(identifier);
-  const std::string_view type = ts_node_type(parent);
-  if (type == "attribute") return in_field(parent, "attribute", identifier);
-  if (type == "keyword_argument") return in_field(parent, "name", identifier);
-  if (type == "parameters" || type == "lambda_parameters" || type == "list_splat_pattern" ||
-      type == "dictionary_splat_pattern") {
-    return true;
-  }
-  if (type == "default_parameter" || type == "typed_default_parameter") {
-    return in_field(parent, "name", identifier);
-  }
-  return type == "typed_parameter" && ts_node_eq(ts_node_named_child(parent, 0), identifier);
-}
-
-bool is_comprehension(std::string_view type) {
-  return type == "list_comprehension" || type == "set_comprehension" ||
-         type == "dictionary_comprehension" || type == "generator_expression";
-}
-
-// Whether a `for` clause of the comprehension binds the name.
-bool clauses_bind(TSNode comprehension, std::string_view name, std::string_view source) {
-  bool found = false;
+// The variables the `for` clauses of a comprehension bind.
+NameList clause_names(TSNode comprehension, std::string_view source) {
+  NameList names;
   for_each_named_child(comprehension, [&](TSNode clause) {
-    if (found || ts_node_type(clause) != "for_in_clause"sv) return;
+    if (ts_node_type(clause) != "for_in_clause"sv) return;
     const auto left = field_child(clause, "left");
     if (!left) return;
     walk_subtree(*left, [&](TSNode node) {
-      found = found || (ts_node_type(node) == "identifier"sv && node_text(node, source) == name);
-      return found ? Descend::Stop : Descend::Into;
+      if (ts_node_type(node) == "identifier"sv) names.push_back(node_text(node, source));
+      return Descend::Into;
     });
   });
-  return found;
+  return names;
 }
 
-// Whether the identifier names a comprehension's own variable; the iterable
-// of its first `for` clause is read outside it.
-bool comprehension_local(TSNode identifier, TSNode top, std::string_view source) {
-  const std::string_view name = node_text(identifier, source);
-  TSNode child = identifier;
-  for (TSNode up = ts_node_parent(identifier); !ts_node_is_null(up) && !ts_node_eq(child, top);
-       child = up, up = ts_node_parent(up)) {
-    if (!is_comprehension(ts_node_type(up))) continue;
-    const auto first = named_child(up, 1);  // the first `for` clause, after the body
-    const auto iterable = first ? field_child(*first, "right") : std::nullopt;
-    const bool outer = iterable && ts_node_eq(*first, child) &&
-                       ts_node_start_byte(identifier) >= ts_node_start_byte(*iterable);
-    if (!outer && clauses_bind(up, name, source)) return true;
+// What the walk knows about a node from its ancestors.
+struct Frame {
+  Role role = Role::Reads;
+  std::vector<const NameList*> scopes;       // the comprehension variables in force
+  const NameList* scope = nullptr;           // a comprehension's own variables
+  const NameList* outer_in_right = nullptr;  // a first `for` clause: not in force in its iterable
+  bool clause_seen = false;                  // a comprehension: its first clause was met
+  bool named_seen = false;                   // a named child was met
+};
+
+struct NameWalk {
+  std::string_view source;
+  const NameList& imported;
+  StatementNames& names;
+  std::deque<NameList> scopes;
+};
+
+Frame child_frame(Frame& parent, TSNode parent_node, TSNode child, std::string_view field) {
+  const std::string_view parent_type = ts_node_type(parent_node);
+  Frame frame;
+  const Role role = role_for(parent_type, field, child);
+  frame.role = role == Role::Reads ? parent.role : role;
+  frame.scopes = parent.scopes;
+  if (parent.scope != nullptr && ts_node_type(child) == "for_in_clause"sv && !parent.clause_seen) {
+    parent.clause_seen = true;
+    frame.outer_in_right = parent.scope;
   }
-  return false;
+  if (parent.outer_in_right != nullptr && field == "right") {
+    std::erase(frame.scopes, parent.outer_in_right);
+  }
+  return frame;
 }
 
-void note_identifier(TSNode identifier, TSNode top, std::string_view source,
-                     const NameList& imported, StatementNames& names) {
-  if (names_no_variable(identifier) || comprehension_local(identifier, top, source)) return;
-  const std::string_view name = node_text(identifier, source);
-  names.mentions.push_back(name);
-  names.binds_unknown = names.binds_unknown || hides_names(name);
-  const Role role = role_of(identifier, top);
-  if (role == Role::Binds || (role == Role::CallsOn && !lists(imported, name))) {
-    names.binds.push_back(name);
+void note_identifier(NameWalk& walk, TSNode identifier, const Frame& frame) {
+  const std::string_view name = node_text(identifier, walk.source);
+  for (const NameList* scope : frame.scopes) {
+    if (lists(*scope, name)) return;  // the comprehension's own variable
   }
+  walk.names.mentions.push_back(name);
+  walk.names.binds_unknown = walk.names.binds_unknown || hides_names(name);
+  if (frame.role == Role::Binds || (frame.role == Role::CallsOn && !lists(walk.imported, name))) {
+    walk.names.binds.push_back(name);
+  }
+}
+
+// Records the node; false when its children are not to be walked.
+bool visit(NameWalk& walk, TSNode node, Frame& frame, bool no_variable) {
+  const std::string_view type = ts_node_type(node);
+  if (type == "identifier") {
+    if (!no_variable) note_identifier(walk, node, frame);
+  } else if (type == "wildcard_import") {
+    walk.names.binds_unknown = true;
+  } else if (type == "call" || type == "decorator" ||
+             (type == "class_definition" && field_child(node, "superclasses"))) {
+    walk.names.calls = true;
+  } else if (is_comprehension(type)) {
+    frame.scope = &walk.scopes.emplace_back(clause_names(node, walk.source));
+    frame.scopes.push_back(frame.scope);
+  }
+  return true;
+}
+
+bool is_function_body(std::string_view parent_type, std::string_view field) {
+  return parent_type == "function_definition" && field == "body";
+}
+
+// Steps onto the cursor's node from its parent, the last of `nodes`; whether
+// to walk its children.
+bool enter(NameWalk& walk, const TSTreeCursor& cursor, std::vector<Frame>& frames,
+           std::vector<TSNode>& nodes) {
+  const TSNode node = ts_tree_cursor_current_node(&cursor);
+  const char* field_name = ts_tree_cursor_current_field_name(&cursor);
+  const std::string_view field = field_name == nullptr ? "" : field_name;
+  const TSNode parent = nodes.back();
+  const std::string_view parent_type = ts_node_type(parent);
+  Frame& parent_frame = frames.back();
+  const bool first_named = is_named(node) && !parent_frame.named_seen;
+  parent_frame.named_seen = parent_frame.named_seen || is_named(node);
+  frames.push_back(child_frame(parent_frame, parent, node, field));
+  nodes.push_back(node);
+  if (is_function_body(parent_type, field)) return false;
+  return visit(walk, node, frames.back(), names_no_variable(parent_type, field, first_named));
 }
 
 }  // namespace
@@ -145,19 +176,30 @@ bool lists(const NameList& names, std::string_view name) {
 StatementNames names_of_statement(TSNode statement, std::string_view source,
                                   const NameList& imported) {
   StatementNames names;
-  walk_subtree(statement, [&](TSNode node) {
-    if (is_function_body(node)) return Descend::Over;
-    const std::string_view type = ts_node_type(node);
-    if (type == "identifier") {
-      note_identifier(node, statement, source, imported, names);
-    } else if (type == "wildcard_import") {
-      names.binds_unknown = true;
-    } else if (type == "call" || type == "decorator" ||
-               (type == "class_definition" && field_child(node, "superclasses"))) {
-      names.calls = true;
+  NameWalk walk{source, imported, names, {}};
+  std::vector<Frame> frames(1);
+  std::vector<TSNode> nodes{statement};
+  TSTreeCursor cursor = ts_tree_cursor_new(statement);
+  bool descend = visit(walk, statement, frames.back(), false);
+  for (;;) {
+    if (descend && ts_tree_cursor_goto_first_child(&cursor)) {
+      descend = enter(walk, cursor, frames, nodes);
+      continue;
     }
-    return Descend::Into;
-  });
+    bool moved = false;
+    while (!moved && frames.size() > 1) {
+      frames.pop_back();
+      nodes.pop_back();
+      moved = ts_tree_cursor_goto_next_sibling(&cursor);
+      if (moved) {
+        descend = enter(walk, cursor, frames, nodes);
+      } else {
+        ts_tree_cursor_goto_parent(&cursor);
+      }
+    }
+    if (!moved) break;
+  }
+  ts_tree_cursor_delete(&cursor);
   return names;
 }
 
@@ -194,10 +236,18 @@ NameList code_names(TSNode root, std::string_view source, const NameList& import
 
 FunctionNames function_names(TSNode root, std::string_view source) {
   FunctionNames names;
-  std::uint32_t body_end = 0;  // the end of the function body the walk is in
+  std::uint32_t body_start = 0;  // the outermost function body the walk is in
+  std::uint32_t body_end = 0;
   walk_subtree(root, [&](TSNode node) {
     const std::string_view type = ts_node_type(node);
-    if (is_function_body(node)) body_end = std::max(body_end, ts_node_end_byte(node));
+    const std::uint32_t start = ts_node_start_byte(node);
+    const bool in_body = start >= body_start && start < body_end;
+    if (type == "function_definition" && !in_body) {
+      if (auto body = field_child(node, "body")) {
+        body_start = ts_node_start_byte(*body);
+        body_end = ts_node_end_byte(*body);
+      }
+    }
     if (type == "global_statement" || type == "nonlocal_statement") {
       walk_descendants(node, [&](TSNode name) {
         if (ts_node_type(name) == "identifier"sv) {
@@ -205,7 +255,7 @@ FunctionNames function_names(TSNode root, std::string_view source) {
         }
         return Descend::Into;
       });
-    } else if (type == "identifier" && ts_node_start_byte(node) < body_end) {
+    } else if (type == "identifier" && in_body) {
       names.mentioned.push_back(node_text(node, source));
     }
     return Descend::Into;
