@@ -29,6 +29,10 @@ struct Fix {
   std::vector<Edit> edits;  // sorted, not overlapping
   std::uint32_t line = 0;   // the finding's position, from 1
   std::uint32_t column = 0;
+  // Whether an insertion of this fix equal to another fix's at the same
+  // place is made once (a shared import or annotation); a moved statement
+  // is not shared, each copy counts.
+  bool shares_insertions = true;
 };
 
 // Where a generator looks: the parsed text and the finding's first byte.

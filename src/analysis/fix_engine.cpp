@@ -88,25 +88,36 @@ std::vector<Fix> next_batch(const Snapshot& snapshot, const FixContext& context,
 }
 
 // The batch's edits sorted, insertions at one place merged in batch order;
-// the same text inserted twice at one place (two returns asking for one
-// annotation, one import moved from two functions) is inserted once.
+// the same text inserted twice at one place by fixes that share insertions
+// (two returns asking for one annotation, one import moved from two
+// functions) is inserted once.
 std::vector<Edit> edits_of(std::span<const Fix> fixes) {
-  std::vector<Edit> edits;
-  for (const Fix& fix : fixes) edits.insert(edits.end(), fix.edits.begin(), fix.edits.end());
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
-    return a.start != b.start ? a.start < b.start : a.end < b.end;
+  struct Piece {
+    const Edit* edit;
+    bool shared;
+  };
+  std::vector<Piece> edits;
+  for (const Fix& fix : fixes) {
+    for (const Edit& edit : fix.edits) edits.push_back({&edit, fix.shares_insertions});
+  }
+  std::stable_sort(edits.begin(), edits.end(), [](const Piece& a, const Piece& b) {
+    return a.edit->start != b.edit->start ? a.edit->start < b.edit->start
+                                          : a.edit->end < b.edit->end;
   });
   std::vector<Edit> merged;
-  std::vector<std::string_view> pieces;  // the insertions merged into the last edit
-  for (const Edit& edit : edits) {
+  std::vector<std::string_view> shared;  // the shared insertions merged into the last edit
+  for (const Piece& piece : edits) {
+    const Edit& edit = *piece.edit;
     const bool joins = !merged.empty() && edit.start == edit.end &&
                        merged.back().start == edit.start && merged.back().end == edit.end;
     if (!joins) {
       merged.push_back(edit);
-      pieces.assign(1, edit.text);
-    } else if (std::find(pieces.begin(), pieces.end(), edit.text) == pieces.end()) {
+      shared.assign(piece.shared ? 1 : 0, edit.text);
+    } else if (!piece.shared) {
       merged.back().text += edit.text;
-      pieces.push_back(edit.text);
+    } else if (std::find(shared.begin(), shared.end(), edit.text) == shared.end()) {
+      merged.back().text += edit.text;
+      shared.push_back(edit.text);
     }
   }
   return merged;

@@ -25,6 +25,7 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::AssertInProduction, fix_assert_in_production},
     {Rule::NonePolymorphism, fix_none_polymorphism},
     {Rule::QtModelParent, fix_qt_model_parent},
+    {Rule::ModuleOrder, fix_module_order_move},
 };
 
 }  // namespace tolvar

@@ -39,11 +39,24 @@ std::string_view enclosing_scope_type(TSNode node) {
   return "module";
 }
 
+namespace {
+
+bool is_blank(std::string_view line) {
+  return line.find_first_not_of(" \t\r\f") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<Edit> whole_lines_of(TSNode node, std::string_view source) {
-  std::size_t start = ts_node_start_byte(node);
+  return whole_lines_between(ts_node_start_byte(node), ts_node_end_byte(node), source);
+}
+
+std::optional<Edit> whole_lines_between(std::uint32_t first, std::uint32_t last,
+                                        std::string_view source) {
+  std::size_t start = first;
   while (start > 0 && (source[start - 1] == ' ' || source[start - 1] == '\t')) --start;
   if (start > 0 && source[start - 1] != '\n') return std::nullopt;
-  std::size_t end = ts_node_end_byte(node);
+  std::size_t end = last;
   while (end < source.size() &&
          (source[end] == ' ' || source[end] == '\t' || source[end] == '\r')) {
     ++end;
@@ -51,6 +64,29 @@ std::optional<Edit> whole_lines_of(TSNode node, std::string_view source) {
   if (end < source.size() && source[end] != '\n') return std::nullopt;
   if (end < source.size()) ++end;
   return Edit{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), {}};
+}
+
+std::uint32_t blank_lines_above(std::string_view source, std::uint32_t line, std::uint32_t floor) {
+  std::uint32_t top = line;
+  while (top > floor && top <= source.size() && source[top - 1] == '\n') {
+    std::uint32_t start = top - 1;
+    while (start > 0 && source[start - 1] != '\n') --start;
+    if (start < floor || !is_blank(source.substr(start, top - 1 - start))) break;
+    top = start;
+  }
+  return top;
+}
+
+std::uint32_t blank_lines_below(std::string_view source, std::uint32_t line,
+                                std::uint32_t ceiling) {
+  std::uint32_t bottom = line;
+  while (bottom < ceiling) {
+    const std::size_t end = source.find('\n', bottom);
+    if (end == std::string_view::npos || end >= ceiling) break;
+    if (!is_blank(source.substr(bottom, end - bottom))) break;
+    bottom = static_cast<std::uint32_t>(end + 1);
+  }
+  return bottom;
 }
 
 }  // namespace tolvar

@@ -4,6 +4,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,5 +29,17 @@ std::string_view enclosing_scope_type(TSNode node);
 // line and only blanks after it on its last line (a line ending kept as the
 // file has it).
 std::optional<Edit> whole_lines_of(TSNode node, std::string_view source);
+
+// The same for the bytes [start, end).
+std::optional<Edit> whole_lines_between(std::uint32_t start, std::uint32_t end,
+                                        std::string_view source);
+
+// The first byte of the blank lines (blanks only) directly above the line
+// that starts at `line`, none of them starting before `floor`.
+std::uint32_t blank_lines_above(std::string_view source, std::uint32_t line, std::uint32_t floor);
+
+// Just past the blank lines directly below, from the line that starts at
+// `line`, none of them ending past `ceiling`.
+std::uint32_t blank_lines_below(std::string_view source, std::uint32_t line, std::uint32_t ceiling);
 
 }  // namespace tolvar

@@ -136,6 +136,49 @@ const FixCase CASES[] = {
     {"name rebound in the function withheld", SOURCE_PATH, true,
      "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n",
      "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n"},
+    // TOL-008
+    {"assignment moves above the first def", SOURCE_PATH, true,
+     "import os\n\n\ndef f():\n    return X\n\n\nX = 1\n",
+     "import os\n\n\nX = 1\n\n\ndef f():\n    return X\n"},
+    {"move needs --unsafe", SOURCE_PATH, false, "def f():\n    return X\n\n\nX = 1\n",
+     "def f():\n    return X\n\n\nX = 1\n"},
+    {"comments above move along, the def keeps its own, CRLF kept", SOURCE_PATH, true,
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\n\r\n# About f.\r\ndef f():\r\n    pass\r\n\r\n"
+     "# One.\r\n# Two.\r\nX = os.sep  # three\r\n\r\nclass A:\r\n    pass\r\n",
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\n\r\n# One.\r\n# Two.\r\nX = os.sep  # three\r\n\r\n"
+     "# About f.\r\ndef f():\r\n    pass\r\n\r\nclass A:\r\n    pass\r\n"},
+    {"a run keeps its order, equal statements both stay", SOURCE_PATH, true,
+     "def f():\n    pass\n\n\nx = 1\nimport sys\nx += 1\nx += 1\n",
+     "x = 1\nimport sys\nx += 1\nx += 1\n\n\ndef f():\n    pass\n"},
+    {"statement that reads a later one moves after it", SOURCE_PATH, true,
+     "A = 0\n\n\nclass C:\n    pass\n\n\nB = 2\n\n\nY = B + 1\n",
+     "A = 0\n\n\nB = 2\n\n\nY = B + 1\n\n\nclass C:\n    pass\n"},
+    {"name bound by a def it would pass withheld", SOURCE_PATH, true,
+     "def f():\n    return 1\n\n\nY = f()\n", "def f():\n    return 1\n\n\nY = f()\n"},
+    {"loop target it reads withheld", SOURCE_PATH, true,
+     "def f():\n    pass\nfor i in range(3):\n    pass\nV = i\n",
+     "def f():\n    pass\nfor i in range(3):\n    pass\nV = i\n"},
+    {"name a passed statement reads withheld", SOURCE_PATH, true,
+     "N = 1\n\ndef f():\n    pass\nprint(N)\nN = 2\n",
+     "N = 1\n\ndef f():\n    pass\nprint(N)\nN = 2\n"},
+    {"reading a name bound later moves first", SOURCE_PATH, true,
+     "N = 1\n\ndef f():\n    pass\nM = N\nN = 2\n", "N = 1\nM = N\nN = 2\n\ndef f():\n    pass\n"},
+    {"name a function rebinds, with code run in between, withheld", SOURCE_PATH, true,
+     "S = 0\n\ndef f():\n    global S\n    S = 1\nf()\nT = S\n",
+     "S = 0\n\ndef f():\n    global S\n    S = 1\nf()\nT = S\n"},
+    {"import after a call withheld", SOURCE_PATH, true,
+     "import sys\n\ndef f():\n    pass\nsys.path.insert(0, 'x')\nimport json\n",
+     "import sys\n\ndef f():\n    pass\nsys.path.insert(0, 'x')\nimport json\n"},
+    {"shared line, backslash, main block, decorated def withheld", SOURCE_PATH, true,
+     "def f():\n    pass\na = 1; b = 2\nc = 1 + \\\n    2\n@f\ndef g():\n    pass\n"
+     "if __name__ == '__main__':\n    f()\n",
+     "def f():\n    pass\na = 1; b = 2\nc = 1 + \\\n    2\n@f\ndef g():\n    pass\n"
+     "if __name__ == '__main__':\n    f()\n"},
+    {"module with a syntax error withheld", SOURCE_PATH, true, "def f():\n    pass\nX = 1\ny = )\n",
+     "def f():\n    pass\nX = 1\ny = )\n"},
+    {"backslash inside a string moves", SOURCE_PATH, true,
+     "def f():\n    pass\n\n\nH = \"\"\"\\\nhead\"\"\"\n",
+     "H = \"\"\"\\\nhead\"\"\"\n\n\ndef f():\n    pass\n"},
     // TOL-014
     {"model subclass takes and passes a parent", SOURCE_PATH, true,
      "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
@@ -162,6 +205,22 @@ TEST(FixCases, BeforeAndAfter) {
     EXPECT_EQ(fixed.applied.empty(), c.before == c.after);
     EXPECT_EQ(fix_snippet(fixed.text, run).text, fixed.text) << "a second run changed it";
   }
+}
+
+// Thirty module constants after the first def all move in one run, in order.
+TEST(FixCases, ManyModuleStatementsMoveInOrder) {
+  std::string tail;
+  std::string moved;
+  for (int i = 1; i <= 30; ++i) {
+    const std::string line = "C" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    tail += (i % 2 == 0 ? "\n" : "") + line;
+    moved += (i % 2 == 0 ? "\n" : "") + line;
+  }
+  const std::string def = "def f():\n    return C1\n";
+  const FixRun run{SOURCE_PATH, true};
+  const FileFixes fixed = fix_snippet("import os\n\n\n" + def + "\n\n" + tail, run);
+  EXPECT_EQ(fixed.text, "import os\n\n\n" + moved + "\n\n" + def);
+  EXPECT_TRUE(fixed.remaining.empty());
 }
 
 TEST(FixCases, RemainingFindingsAreThoseOfTheFixedText) {

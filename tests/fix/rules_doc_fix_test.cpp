@@ -49,7 +49,8 @@ Pair examples_of(const std::string& doc, const std::string& code) {
 
 TEST(RulesDocFixes, ReportedExampleFixedIsThePreferredOne) {
   const std::string doc = read_file(std::string(TOLVAR_FIXTURES) + "/../../docs/rules.md");
-  for (const char* code : {"TOL-004", "TOL-005", "TOL-006", "TOL-007", "TOL-009", "TOL-011"}) {
+  for (const char* code :
+       {"TOL-004", "TOL-005", "TOL-006", "TOL-007", "TOL-008", "TOL-009", "TOL-011"}) {
     SCOPED_TRACE(code);
     const Pair pair = examples_of(doc, code);
     ASSERT_FALSE(pair.reported.empty());

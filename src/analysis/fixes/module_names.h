@@ -1,0 +1,46 @@
+// What module-level statements do to the module's names when they run at
+// import time: the names they bind or change and the names they mention.
+// Everything here errs towards more names: a move is withheld on a doubt.
+#pragma once
+
+#include <tree_sitter/api.h>
+
+#include <string_view>
+#include <vector>
+
+namespace tolvar {
+
+using NameList = std::vector<std::string_view>;
+
+struct StatementNames {
+  NameList binds;              // bound, assigned into, or handed to a call that may change it
+  NameList mentions;           // every identifier it evaluates or binds (binds included)
+  bool binds_unknown = false;  // a star import, exec(), globals() and the like
+  bool calls = false;          // a call, a decorator or class bases run at import time
+};
+
+// The names of one statement, function bodies left out (they do not run at
+// import time). A call on an attribute of an imported name (`os.path.join`)
+// is not taken to change that name.
+StatementNames names_of_statement(TSNode statement, std::string_view source,
+                                  const NameList& imported);
+
+// Whether the name is in the list.
+bool lists(const NameList& names, std::string_view name);
+
+// The names the module's top-level imports bind.
+NameList imported_names(TSNode root, std::string_view source);
+
+// The names whose use may run the module's own code: its functions and
+// classes, and the top-level names assigned from them.
+NameList code_names(TSNode root, std::string_view source, const NameList& imported);
+
+// Every identifier inside function bodies, and every name a `global` or
+// `nonlocal` declares: what the module's functions may read or rebind.
+struct FunctionNames {
+  NameList mentioned;
+  NameList declared_global;
+};
+FunctionNames function_names(TSNode root, std::string_view source);
+
+}  // namespace tolvar
