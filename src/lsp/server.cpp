@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "lsp/code_actions.h"
 #include "lsp/diagnostics.h"
+#include "lsp/document_analysis.h"
 #include "lsp/fix_actions.h"
 #include "lsp/memory_guard.h"
 #include "lsp/uri.h"
@@ -394,8 +395,7 @@ std::vector<Diagnostic> Server::findings_of(OpenDocument& open) {
   // A parse that ran out of memory stops and gives no tree.
   if (!update_tree(document, guarded_parse()) && !memory_ran_out()) return {};
   if (memory_ran_out()) throw std::bad_alloc();
-  DocumentAnalysis analysis =
-      workspace_->project().analyse_document(document.file, root_node(*document.tree));
+  DocumentAnalysis analysis = analyse_document(workspace_->project(), document);
   if (analysis.records_changed) recheck_documents(false);
   open.uses_workspace = analysis.used_project;
   return std::move(analysis.findings);
