@@ -148,18 +148,11 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
   if (!valid_ || settings_version != settings_version_ || *path_ != to_text_lossy(file.path)) {
     return std::nullopt;
   }
-  const auto edited = statement_holding(edit);
   const std::vector<TSNode> children = children_of(root);
-  if (!edited || !same_outline(children, *edited) || !holds_edit(children[*edited], edit) ||
-      !owns_its_lines(children, *edited) || !errors_stay_inside(root, children, *edited) ||
-      widgets_judged_on_whole_file(*edited)) {
-    return std::nullopt;
-  }
+  const auto edited = statement_walked_alone(root, children, edit, file.text);
+  if (!edited) return std::nullopt;
   const TSNode node = children[*edited];
-  ProjectRecords records;
-  const FileFacts facts = collect_facts_and_records(node, file.text, records);
   const Statement& before = statements_[*edited];
-  if (!same_facts(facts, before.facts) || records != before.records) return std::nullopt;
 
   valid_ = false;  // until the kept state is whole again
   std::vector<Diagnostic> findings;
@@ -176,6 +169,25 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
   valid_ = true;
   ++edits_walked_alone_;
   return result(file, root, settings);
+}
+
+// The statement that the edit lies in, when walking it alone gives what a
+// whole analysis would: the edit stays inside it, the module's outline and
+// the file's facts and records stay as they were.
+std::optional<std::size_t> IncrementalAnalysis::statement_walked_alone(
+    TSNode root, const std::vector<TSNode>& children, const EditScope& edit,
+    std::string_view text) const {
+  const auto edited = statement_holding(edit);
+  if (!edited || !same_outline(children, *edited) || !holds_edit(children[*edited], edit) ||
+      !owns_its_lines(children, *edited) || !errors_stay_inside(root, children, *edited) ||
+      widgets_judged_on_whole_file(*edited)) {
+    return std::nullopt;
+  }
+  ProjectRecords records;
+  const FileFacts facts = collect_facts_and_records(children[*edited], text, records);
+  const Statement& before = statements_[*edited];
+  if (!same_facts(facts, before.facts) || records != before.records) return std::nullopt;
+  return edited;
 }
 
 // Whether another statement than the edited one may hold a module-level

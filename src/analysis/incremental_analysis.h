@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -70,6 +71,10 @@ class IncrementalAnalysis {
     ProjectRecords records;
   };
 
+  std::optional<std::size_t> statement_walked_alone(TSNode root,
+                                                    const std::vector<TSNode>& children,
+                                                    const EditScope& edit,
+                                                    std::string_view text) const;
   bool widgets_judged_on_whole_file(std::size_t edited) const;
   std::optional<std::size_t> statement_holding(const EditScope& edit) const;
   bool same_outline(const std::vector<TSNode>& children, std::size_t edited) const;
