@@ -149,10 +149,11 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
     return std::nullopt;
   }
   const std::vector<TSNode> children = children_of(root);
-  const auto edited = statement_walked_alone(root, children, edit, file.text);
-  if (!edited) return std::nullopt;
-  const TSNode node = children[*edited];
-  const Statement& before = statements_[*edited];
+  auto alone = statement_walked_alone(root, children, edit, file.text);
+  if (!alone) return std::nullopt;
+  const std::size_t edited = alone->statement;
+  const TSNode node = children[edited];
+  const Statement& before = statements_[edited];
 
   valid_ = false;  // until the kept state is whole again
   std::vector<Diagnostic> findings;
@@ -163,9 +164,10 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
   walk_subtree_below(node, above, pass.ctx);
   const std::int64_t bytes = std::int64_t{ts_node_end_byte(node)} - before.end_byte;
   const std::int64_t rows = std::int64_t{ts_node_end_point(node).row} - before.end_row;
-  replace_statement(*edited, std::move(findings), std::move(pending));
-  set_extent(*edited, node);
-  move_statements_after(*edited, bytes, rows);
+  replace_statement(edited, std::move(findings), std::move(pending));
+  if (alone->records != before.records) replace_records(edited, std::move(alone->records));
+  set_extent(edited, node);
+  move_statements_after(edited, bytes, rows);
   valid_ = true;
   ++edits_walked_alone_;
   return result(file, root, settings);
@@ -173,8 +175,9 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
 
 // The statement that the edit lies in, when walking it alone gives what a
 // whole analysis would: the edit stays inside it, the module's outline and
-// the file's facts and records stay as they were.
-std::optional<std::size_t> IncrementalAnalysis::statement_walked_alone(
+// the file's facts stay as they were. Its class and import records may
+// change: only the project's Qt model closure reads them, after the walk.
+std::optional<IncrementalAnalysis::WalkedAlone> IncrementalAnalysis::statement_walked_alone(
     TSNode root, const std::vector<TSNode>& children, const EditScope& edit,
     std::string_view text) const {
   const auto edited = statement_holding(edit);
@@ -183,11 +186,17 @@ std::optional<std::size_t> IncrementalAnalysis::statement_walked_alone(
       widgets_judged_on_whole_file(*edited)) {
     return std::nullopt;
   }
-  ProjectRecords records;
-  const FileFacts facts = collect_facts_and_records(children[*edited], text, records);
-  const Statement& before = statements_[*edited];
-  if (!same_facts(facts, before.facts) || records != before.records) return std::nullopt;
-  return edited;
+  WalkedAlone alone{*edited, {}};
+  const FileFacts facts = collect_facts_and_records(children[*edited], text, alone.records);
+  if (!same_facts(facts, statements_[*edited].facts)) return std::nullopt;
+  return alone;
+}
+
+// The statement's new records, and the file's made again from all of them.
+void IncrementalAnalysis::replace_records(std::size_t edited, ProjectRecords records) {
+  statements_[edited].records = std::move(records);
+  records_ = {};
+  for (const Statement& statement : statements_) add_records(records_, statement.records);
 }
 
 // Whether another statement than the edited one may hold a module-level

@@ -3,7 +3,7 @@
 // statement of the last text it keeps the statement's extent, its findings,
 // its deferred Qt model decisions and what it adds to the file's facts and
 // records. An edit inside one statement that keeps that statement's facts
-// and records re-walks that statement alone: the others keep their
+// re-walks that statement alone: the others keep their
 // findings, moved by the lines the edit added or removed, and the file
 // checks run again over the module's statements. Every other edit, and any
 // doubt, means the whole file is analysed again.
@@ -71,7 +71,11 @@ class IncrementalAnalysis {
     ProjectRecords records;
   };
 
-  std::optional<std::size_t> statement_walked_alone(TSNode root,
+  struct WalkedAlone {
+    std::size_t statement;
+    ProjectRecords records;  // its records after the edit
+  };
+  std::optional<WalkedAlone> statement_walked_alone(TSNode root,
                                                     const std::vector<TSNode>& children,
                                                     const EditScope& edit,
                                                     std::string_view text) const;
@@ -79,6 +83,7 @@ class IncrementalAnalysis {
   std::optional<std::size_t> statement_holding(const EditScope& edit) const;
   bool same_outline(const std::vector<TSNode>& children, std::size_t edited) const;
   void set_extent(std::size_t at, TSNode node);
+  void replace_records(std::size_t edited, ProjectRecords records);
   void replace_statement(std::size_t edited, std::vector<Diagnostic> findings,
                          std::vector<PendingModelClass> pending);
   void move_statements_after(std::size_t edited, std::int64_t bytes, std::int64_t rows);

@@ -58,6 +58,8 @@ const std::vector<std::string> SNIPPETS = {
     "setToolTip('')",
     "# no tooltip",
     "class M(QAbstractListModel):\n    def __init__(self):\n        pass\n",
+    "from qt import QAbstractListModel as Base\n",
+    "class N(Base):\n    def __init__(self):\n        pass\n",
     "if x is None:\n    return\n",
     "logging.info(f'{x}')\n",
     "    def g(self):\n",
