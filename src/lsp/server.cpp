@@ -422,6 +422,7 @@ void Server::analyse(OpenDocument& open, Outbox& out) {
 void Server::out_of_memory(OpenDocument& open, Outbox& out) {
   open.document.tree.reset();
   open.document.tree_current = false;
+  open.document.kept = IncrementalAnalysis{};
   std::vector<Diagnostic>().swap(open.findings);
   rearm_memory_guard();
   open.uses_workspace = false;
