@@ -89,6 +89,13 @@ std::size_t await_diagnostics(tolvar::lsp::MessageReader& reader, int version) {
   std::exit(1);
 }
 
+// Where to edit: `into` bytes into the first `needle` from `from`.
+std::size_t inside(const std::string& text, const char* needle, std::size_t from,
+                   std::size_t into) {
+  const std::size_t found = text.find(needle, from);
+  return found == std::string::npos ? found : found + into;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -134,11 +141,13 @@ int main(int argc, char** argv) {
   };
   const std::size_t middle = text.size() / 2;
   std::vector<EditKind> kinds = {
-      {"function body", text.find("value_", middle), {}},
-      {"class header", text.find("class Widget", middle) + 8, {}},
-      {"import line", text.find("OrderedDict") + 4, {}},
-      {"comment", text.find("# Part", middle) + 3, {}},
+      {"function body", inside(text, "value_", middle, 0), {}},
+      {"class header", inside(text, "class Widget", middle, 8), {}},
+      {"import line", inside(text, "OrderedDict", 0, 4), {}},
+      {"comment", inside(text, "# Part", middle, 3), {}},
   };
+  // A file without one of the texts skips that kind.
+  std::erase_if(kinds, [](const EditKind& kind) { return kind.offset == std::string::npos; });
   int version = 0;
   for (EditKind& kind : kinds) {
     // Types and deletes one letter, inside a name or a word.
