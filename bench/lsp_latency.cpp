@@ -1,7 +1,10 @@
 // The language server's latency on a large file: a one-character edit in a
 // file of 10,000 lines, timed from sending the change to receiving the
 // diagnostics of that version from a real tolvar-lsp over pipes, as a ratio
-// to one full parse of the file with the same tree-sitter build.
+// to one full parse of the file with the same tree-sitter build. Four kinds
+// of edit are timed apart: inside a function body, in a class header, in
+// the names of a from-import (the file's import records change) and in a
+// comment.
 // Usage: tolvar_lsp_latency TOLVAR_LSP [FILE]   (default: a generated file)
 #include <fcntl.h>
 #include <spawn.h>
@@ -31,10 +34,11 @@ constexpr int PARSES = 21;
 // 10,000 lines of ordinary code: classes, methods, imports, calls, strings,
 // and a finding every few functions.
 std::string generated_file() {
-  std::string text = "import os\nimport sys\n\n";
+  std::string text = "import os\nimport sys\nfrom collections import OrderedDict\n\n";
   for (int i = 0; text.size() < 400000 && std::count(text.begin(), text.end(), '\n') < 10000; ++i) {
     const std::string n = std::to_string(i);
-    text += "class Widget" + n + ":\n    \"\"\"A widget.\"\"\"\n\n";
+    text += "class Widget" + n + ":\n    \"\"\"A widget.\"\"\"\n\n    # Part " + n +
+            " of the widgets.\n";
     text += "    def __init__(self, value_" + n + "):\n        self.value = value_" + n + "\n\n";
     text += "    def compute(self, items):\n        total = 0\n        for item in items:\n";
     text += "            if item.ready and item.size > " + n + ":\n";
@@ -85,6 +89,13 @@ std::size_t await_diagnostics(tolvar::lsp::MessageReader& reader, int version) {
   std::exit(1);
 }
 
+// Where to edit: `into` bytes into the first `needle` from `from`.
+std::size_t inside(const std::string& text, const char* needle, std::size_t from,
+                   std::size_t into) {
+  const std::size_t found = text.find(needle, from);
+  return found == std::string::npos ? found : found + into;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -123,23 +134,42 @@ int main(int argc, char** argv) {
         {"params", {{"textDocument", {{"uri", uri}, {"version", 0}, {"text", text}}}}}});
   const std::size_t findings = await_diagnostics(reader, 0);
 
-  // Types and deletes one letter in the middle of the file, inside a name.
-  const std::size_t middle = text.find("value_", text.size() / 2);
-  const auto line = static_cast<int>(std::count(text.begin(), text.begin() + middle, '\n'));
-  const auto character = static_cast<int>(middle - text.rfind('\n', middle) - 1);
-  std::vector<double> latencies;
-  for (int version = 1; version <= EDITS; ++version) {
-    const bool insert = version % 2 == 1;
-    const json range = {{"start", {{"line", line}, {"character", character}}},
-                        {"end", {{"line", line}, {"character", character + (insert ? 0 : 1)}}}};
-    const auto begin = Clock::now();
-    send({{"jsonrpc", "2.0"},
-          {"method", "textDocument/didChange"},
-          {"params",
-           {{"textDocument", {{"uri", uri}, {"version", version}}},
-            {"contentChanges", {{{"range", range}, {"text", insert ? "z" : ""}}}}}}});
-    await_diagnostics(reader, version);
-    latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+  struct EditKind {
+    const char* name;
+    std::size_t offset;
+    std::vector<double> latencies;
+  };
+  const std::size_t middle = text.size() / 2;
+  std::vector<EditKind> kinds = {
+      {"function body", inside(text, "value_", middle, 0), {}},
+      {"class header", inside(text, "class Widget", middle, 8), {}},
+      {"import line", inside(text, "OrderedDict", 0, 4), {}},
+      {"comment", inside(text, "# Part", middle, 3), {}},
+  };
+  // A file without one of the texts skips that kind.
+  std::erase_if(kinds, [](const EditKind& kind) { return kind.offset == std::string::npos; });
+  int version = 0;
+  for (EditKind& kind : kinds) {
+    // Types and deletes one letter, inside a name or a word.
+    const auto line = static_cast<int>(std::count(text.begin(), text.begin() + kind.offset, '\n'));
+    const std::size_t line_start = text.rfind('\n', kind.offset);
+    const auto character = static_cast<int>(
+        line_start == std::string::npos ? kind.offset : kind.offset - line_start - 1);
+    for (int edit = 1; edit <= EDITS; ++edit) {
+      const bool insert = edit % 2 == 1;
+      const json range = {{"start", {{"line", line}, {"character", character}}},
+                          {"end", {{"line", line}, {"character", character + (insert ? 0 : 1)}}}};
+      const auto begin = Clock::now();
+      ++version;
+      send({{"jsonrpc", "2.0"},
+            {"method", "textDocument/didChange"},
+            {"params",
+             {{"textDocument", {{"uri", uri}, {"version", version}}},
+              {"contentChanges", {{{"range", range}, {"text", insert ? "z" : ""}}}}}}});
+      await_diagnostics(reader, version);
+      kind.latencies.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
   }
   send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}});
   send({{"jsonrpc", "2.0"}, {"method", "exit"}});
@@ -148,11 +178,13 @@ int main(int argc, char** argv) {
   ::waitpid(server.pid, &status, 0);
 
   const double parse = full_parse_ms(text);
-  const double latency = median(latencies);
   std::printf("file: %td lines, %zu bytes, %zu findings\n",
               std::count(text.begin(), text.end(), '\n'), text.size(), findings);
-  std::printf("edit to diagnostics: %.2f ms (median of %d)\n", latency, EDITS);
-  std::printf("full parse:          %.2f ms (median of %d)\n", parse, PARSES);
-  std::printf("ratio:               %.2f\n", latency / parse);
+  std::printf("full parse: %.2f ms (median of %d)\n", parse, PARSES);
+  for (const EditKind& kind : kinds) {
+    const double latency = median(kind.latencies);
+    std::printf("%-14s edit to diagnostics: %6.2f ms (median of %d), ratio %.3f\n", kind.name,
+                latency, EDITS, latency / parse);
+  }
   return 0;
 }

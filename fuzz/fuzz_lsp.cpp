@@ -4,6 +4,11 @@
 // handed over message by message, with the work between messages done as
 // the loop does it. Every message the server sends must be JSON-RPC 2.0
 // whose text parses, and every published range must be ordered.
+// A first byte with bit 1 set asks for edits instead: the rest, split at
+// form feeds, is a document's text and then edits (two bytes of position as
+// a share of the text, one of bytes removed, then the text inserted); after
+// each, the analysis that reuses what the last one kept must give the
+// diagnostics of a whole analysis of the same tree.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lsp/diagnostics.h"
+#include "lsp/document_analysis.h"
 #include "lsp/server.h"
+#include "source/text.h"
 
 namespace {
 
@@ -50,13 +58,69 @@ void deliver(tolvar::lsp::Server& server, std::string_view body, tolvar::lsp::Ou
   }
 }
 
+std::size_t character_start(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// One piece of the input as an edit of `text`.
+tolvar::lsp::TextChange edit_of(std::string_view piece, std::string_view text) {
+  using tolvar::lsp::PositionEncoding;
+  std::size_t share = 0;
+  for (std::size_t at = 0; at < 2 && at < piece.size(); ++at) {
+    share = share * 256 + static_cast<unsigned char>(piece[at]);
+  }
+  const std::size_t removed = piece.size() > 2 ? static_cast<unsigned char>(piece[2]) % 64 : 0;
+  const std::size_t start = character_start(text, share * text.size() / 65536);
+  const std::size_t end = character_start(text, std::min(text.size(), start + removed));
+  std::string inserted(piece.size() > 3 ? piece.substr(3) : std::string_view());
+  if (!tolvar::is_valid_utf8(inserted)) inserted = "?";
+  const tolvar::lsp::LineStarts lines(text);
+  return {tolvar::lsp::Range{position_of(text, lines, start, PositionEncoding::Utf8),
+                             position_of(text, lines, end, PositionEncoding::Utf8)},
+          inserted};
+}
+
+std::string whole_diagnostics(const tolvar::lsp::Document& document) {
+  tolvar::Project project({.config = {}, .enabled = tolvar::every_rule(), .import_roots = {}});
+  const auto analysis = project.analyse_document(document.file, root_node(*document.tree));
+  return publish_diagnostics(document, analysis.findings, tolvar::lsp::PositionEncoding::Utf8, "");
+}
+
+void check_edits(std::string_view input) {
+  const std::size_t feed = input.find('\f');
+  tolvar::lsp::Document document;
+  document.uri = "file:///w/module.py";
+  document.file = tolvar::SourceFile{"module.py", std::string(input.substr(0, feed))};
+  if (!tolvar::is_valid_utf8(document.file.text)) return;
+  input.remove_prefix(feed == std::string_view::npos ? input.size() : feed + 1);
+  tolvar::Project project({.config = {}, .enabled = tolvar::every_rule(), .import_roots = {}});
+  while (!input.empty()) {
+    const std::size_t next = input.find('\f');
+    const auto change = edit_of(input.substr(0, next), document.file.text);
+    input.remove_prefix(next == std::string_view::npos ? input.size() : next + 1);
+    if (apply_change(document, change, tolvar::lsp::PositionEncoding::Utf8)) broken("edit applies");
+    if (!update_tree(document)) return;
+    const auto analysis = analyse_document(project, document);
+    if (publish_diagnostics(document, analysis.findings, tolvar::lsp::PositionEncoding::Utf8, "") !=
+        whole_diagnostics(document)) {
+      broken("the diagnostics after an edit are those of a whole analysis");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool utf8 = (input.front() & 1) != 0;
+  const bool edits = (input.front() & 2) != 0;
   input.remove_prefix(1);
+  if (edits) {
+    check_edits(input);
+    return 0;
+  }
 
   tolvar::lsp::Server server({.follow_client_root = false, .default_docs_url = "file:///r.md"});
   tolvar::lsp::Outbox sent;

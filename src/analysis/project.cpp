@@ -8,6 +8,7 @@ namespace tolvar {
 
 void Project::reconfigure(ProjectSettings settings) {
   settings_ = std::move(settings);
+  ++settings_version_;
   forget_import_root_search();
 }
 
@@ -43,8 +44,26 @@ void Project::finish(FileAnalysis& analysis, const SourceFile& file,
 DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root) {
   ProjectRecords records;
   FileAnalysis analysis = analyse_tree_first(file, root, analysis_settings(), records);
+  const bool records_changed = set_records(file.path, std::move(records));
+  return finish_document(std::move(analysis), file, records_changed);
+}
+
+DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root,
+                                           IncrementalAnalysis& kept, const EditScope* edit) {
+  std::optional<FileAnalysis> analysis;
+  if (edit) analysis = kept.analyse_edit(file, root, *edit, analysis_settings(), settings_version_);
+  if (!analysis) analysis = kept.analyse_whole(file, root, analysis_settings(), settings_version_);
+  // Compared before copied: an edit seldom changes the records.
+  const auto held = records_.find(file.path);
+  const bool records_changed = held == records_.end() || held->second != kept.records();
+  if (records_changed) set_records(file.path, kept.records());
+  return finish_document(std::move(*analysis), file, records_changed);
+}
+
+DocumentAnalysis Project::finish_document(FileAnalysis analysis, const SourceFile& file,
+                                          bool records_changed) {
   DocumentAnalysis result;
-  result.records_changed = set_records(file.path, std::move(records));
+  result.records_changed = records_changed;
   result.used_project = !analysis.pending_model_classes.empty();
   finish(analysis, file, model_classes_for(std::span(&analysis, 1)));
   sort_diagnostics(analysis.findings);

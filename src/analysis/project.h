@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/incremental_analysis.h"
 #include "config/config.h"
 #include "rules/emission.h"
 #include "source/contributing_files.h"
@@ -57,6 +58,11 @@ class Project {
   // The language server's one step: a document's tree analysed whole, its
   // records standing in for the file's.
   DocumentAnalysis analyse_document(const SourceFile& file, TSNode root);
+  // The same with what the document's last analysis kept: after an edit
+  // (when given) only the statement it lies in is walked where that gives
+  // the same findings; else the whole tree, and what it gives is kept.
+  DocumentAnalysis analyse_document(const SourceFile& file, TSNode root, IncrementalAnalysis& kept,
+                                    const EditScope* edit);
 
   // The records of a file, replacing those held for it; true when they changed.
   bool set_records(const std::string& path, ProjectRecords records);
@@ -74,7 +80,11 @@ class Project {
   };
   const ModelClosure& closure(CachedClosure& cache, bool with_import_roots);
 
+  DocumentAnalysis finish_document(FileAnalysis analysis, const SourceFile& file,
+                                   bool records_changed);
+
   ProjectSettings settings_;
+  std::uint64_t settings_version_ = 1;  // bumped by reconfigure
   std::map<std::string, ProjectRecords, std::less<>> records_;
   std::uint64_t generation_ = 1;
   CachedClosure project_closure_;

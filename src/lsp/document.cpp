@@ -1,6 +1,7 @@
 #include "lsp/document.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tolvar::lsp {
 namespace {
@@ -33,6 +34,7 @@ std::optional<std::string> apply_change(Document& document, const TextChange& ch
     document.file.text = change.text;
     document.tree.reset();
     document.tree_current = false;
+    document.edits.whole = true;
     return std::nullopt;
   }
   const LineIndex lines(document.file.text, LineBreaks::Any);
@@ -55,6 +57,9 @@ std::optional<std::string> apply_change(Document& document, const TextChange& ch
         .new_end_point = point_after(start_point, change.text),
     };
     ts_tree_edit(document.tree->tree.get(), &edit);
+    note_edit(document.edits, edit.start_byte, edit.old_end_byte, edit.new_end_byte);
+  } else {
+    document.edits.whole = true;
   }
   document.file.text.replace(*start, *end - *start, change.text);
   document.tree_current = false;
@@ -63,11 +68,17 @@ std::optional<std::string> apply_change(Document& document, const TextChange& ch
 
 bool update_tree(Document& document, const ParseLimits& limits) {
   if (document.tree_current) return document.tree.has_value();
-  if (document.tree && reparse_source(*document.tree, document.file.text, limits)) {
-    document.tree_current = true;
-    return true;
+  if (document.tree) {
+    // The edited tree, kept for the ranges where the reparse changed it.
+    const std::unique_ptr<TSTree, TreeDeleter> before(ts_tree_copy(document.tree->tree.get()));
+    if (reparse_source(*document.tree, document.file.text, limits)) {
+      note_reparse(document.edits, before.get(), document.tree->tree.get());
+      document.tree_current = true;
+      return true;
+    }
   }
   document.tree = parse_source(document.file.text, limits);
+  document.edits.whole = true;
   document.tree_current = true;
   return document.tree.has_value();
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "analysis/incremental_analysis.h"
+#include "lsp/document_edits.h"
 #include "lsp/positions.h"
 #include "source/source_file.h"
 #include "source/syntax_tree.h"
@@ -24,6 +26,10 @@ struct Document {
   // before the first parse and after a change of the whole text.
   std::optional<SyntaxTree> tree;
   bool tree_current = false;
+  // What the edits since the last analysis touched, and what that analysis
+  // kept for the next one.
+  DocumentEdits edits;
+  IncrementalAnalysis kept;
 };
 
 // Applies one change to the text and the tree; on a range that does not fit

@@ -12,6 +12,7 @@
 #include "analysis/analysis.h"
 #include "lsp/code_actions.h"
 #include "lsp/diagnostics.h"
+#include "lsp/document_analysis.h"
 #include "lsp/fix_actions.h"
 #include "lsp/memory_guard.h"
 #include "lsp/uri.h"
@@ -366,8 +367,7 @@ std::vector<Diagnostic> Server::findings_of(OpenDocument& open) {
   // A parse that ran out of memory stops and gives no tree.
   if (!update_tree(document, guarded_parse()) && !memory_ran_out()) return {};
   if (memory_ran_out()) throw std::bad_alloc();
-  DocumentAnalysis analysis =
-      workspace_->project().analyse_document(document.file, root_node(*document.tree));
+  DocumentAnalysis analysis = analyse_document(workspace_->project(), document);
   if (analysis.records_changed) recheck_documents(false);
   open.uses_workspace = analysis.used_project;
   return std::move(analysis.findings);
@@ -394,6 +394,7 @@ void Server::analyse(OpenDocument& open, Outbox& out) {
 void Server::out_of_memory(OpenDocument& open, Outbox& out) {
   open.document.tree.reset();
   open.document.tree_current = false;
+  open.document.kept = IncrementalAnalysis{};
   std::vector<Diagnostic>().swap(open.findings);
   rearm_memory_guard();
   open.uses_workspace = false;

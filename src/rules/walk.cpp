@@ -70,8 +70,12 @@ void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {
 }  // namespace
 
 void walk_tree(TSNode top, RuleContext& ctx, Reach reach) {
+  walk_subtree_below(top, {}, ctx, reach);
+}
+
+void walk_subtree_below(TSNode top, std::span<const TSNode> above, RuleContext& ctx, Reach reach) {
   // One cursor for the whole walk; the ancestor stack mirrors its position.
-  std::vector<TSNode> ancestors;
+  std::vector<TSNode> ancestors(above.begin(), above.end());
   OpeningParens parens(ctx.source);
   TSTreeCursor cursor = ts_tree_cursor_new(top);
   for (;;) {

@@ -4,6 +4,8 @@
 
 #include <tree_sitter/api.h>
 
+#include <span>
+
 #include "rules/rule_context.h"
 #include "source/node_kinds.h"
 
@@ -14,6 +16,12 @@ namespace tolvar {
 // With Reach::Needed it passes over the inside of expressions that cannot
 // hold a checked node; the findings are the same as with Reach::EveryNode.
 void walk_tree(TSNode top, RuleContext& ctx, Reach reach = Reach::Needed);
+
+// The same for a subtree whose ancestors (root first) are `above`: a
+// top-level statement is walked alone with the module above it, and its
+// checks see what they would see in the walk of the whole tree.
+void walk_subtree_below(TSNode top, std::span<const TSNode> above, RuleContext& ctx,
+                        Reach reach = Reach::Needed);
 
 // Runs the file checks (after the walk).
 void run_file_checks(const RuleContext& ctx, TSNode root);

@@ -1,0 +1,312 @@
+#include "analysis/incremental_analysis.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "rules/walk.h"
+#include "source/syntax_tree.h"
+#include "source/text.h"
+#include "source/text_index.h"
+
+namespace tolvar {
+namespace {
+
+const NameSet not_closed_yet;
+
+// The rule context of one pass over some of a file's statements. The Qt
+// model decisions are deferred, as in the first pass of a run.
+struct StatementPass {
+  TextIndex text_index;
+  Emitter emitter;
+  RuleContext ctx;
+
+  StatementPass(const SourceFile& file, const AnalysisSettings& settings, const FileFacts& facts,
+                std::shared_ptr<const std::string> path, std::vector<Diagnostic>& findings)
+      : text_index(file.text),
+        emitter(std::move(path), file.text, settings.enabled, findings),
+        ctx{.source = file.text,
+            .text_index = text_index,
+            .emitter = emitter,
+            .config = settings.config,
+            .return_types = facts.return_types,
+            .widget_classes = facts.widget_classes,
+            .qt_model_classes = not_closed_yet} {}
+};
+
+std::vector<TSNode> children_of(TSNode root) {
+  std::vector<TSNode> children;
+  children.reserve(ts_node_child_count(root));
+  for_each_child(root, [&](TSNode child) { children.push_back(child); });
+  return children;
+}
+
+// A later statement's return types replace an earlier one's, as a later
+// definition does within one walk of the file.
+void add_facts(FileFacts& file, const FileFacts& statement) {
+  for (const auto& [name, type] : statement.return_types)
+    file.return_types.insert_or_assign(name, type);
+  file.widget_classes.insert(statement.widget_classes.begin(), statement.widget_classes.end());
+}
+
+void add_records(ProjectRecords& file, const ProjectRecords& statement) {
+  file.classes.insert(file.classes.end(), statement.classes.begin(), statement.classes.end());
+  file.aliases.insert(file.aliases.end(), statement.aliases.begin(), statement.aliases.end());
+}
+
+bool same_facts(const FileFacts& left, const FileFacts& right) {
+  return left.return_types == right.return_types && left.widget_classes == right.widget_classes;
+}
+
+std::uint32_t moved(std::uint32_t value, std::int64_t by) {
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(value) + by);
+}
+
+// Whether the statement has lines of its own: a finding's suppression
+// comment on its line, or a line shared through ";", would otherwise tie it
+// to a neighbour.
+bool owns_its_lines(const std::vector<TSNode>& children, std::size_t at) {
+  const std::uint32_t start = ts_node_start_point(children[at]).row;
+  const std::uint32_t end = ts_node_end_point(children[at]).row;
+  const bool apart_before = at == 0 || ts_node_end_point(children[at - 1]).row < start;
+  const bool apart_after =
+      at + 1 == children.size() || end < ts_node_start_point(children[at + 1]).row;
+  return apart_before && apart_after;
+}
+
+// Whether the edit and the structural changes lie within the node.
+bool holds_edit(TSNode node, const EditScope& edit) {
+  const std::uint32_t start = ts_node_start_byte(node);
+  const std::uint32_t end = ts_node_end_byte(node);
+  const bool changed_inside = edit.changed_start >= edit.changed_end ||
+                              (start <= edit.changed_start && edit.changed_end <= end);
+  return start <= edit.start && edit.new_end <= end && changed_inside;
+}
+
+// Whether the other statements keep their findings: no syntax error outside
+// the edited statement (an import in an error reads the lines above it for
+// a NOTE comment, past its own statement), and the edited one is no error.
+bool errors_stay_inside(TSNode root, const std::vector<TSNode>& children, std::size_t edited) {
+  if (ts_node_is_error(children[edited]) || ts_node_is_missing(children[edited])) return false;
+  if (!ts_node_has_error(root)) return true;
+  for (std::size_t at = 0; at < children.size(); ++at) {
+    if (at != edited && ts_node_has_error(children[at])) return false;
+  }
+  return true;
+}
+
+// Whether a top-level statement may hold an assignment outside any function
+// or class: TOL-013 judges such an assignment of a widget against the
+// whole file's text, which an edit anywhere may change.
+bool may_hold_module_assignments(TSNode node) {
+  static constexpr std::string_view WITHOUT[] = {
+      "function_definition", "class_definition",      "decorated_definition",   "comment",
+      "import_statement",    "import_from_statement", "future_import_statement"};
+  const std::string_view type = ts_node_type(node);
+  return std::find(std::begin(WITHOUT), std::end(WITHOUT), type) == std::end(WITHOUT);
+}
+
+}  // namespace
+
+FileAnalysis IncrementalAnalysis::analyse_whole(const SourceFile& file, TSNode root,
+                                                const AnalysisSettings& settings,
+                                                std::uint64_t settings_version) {
+  valid_ = false;
+  path_ = std::make_shared<const std::string>(to_text_lossy(file.path));
+  statements_.clear();
+  findings_.clear();
+  pending_.clear();
+  facts_ = {};
+  records_ = {};
+  module_code_statements_ = 0;
+  const std::vector<TSNode> children = children_of(root);
+  for (const TSNode child : children) {
+    Statement& statement = statements_.emplace_back();
+    statement.module_code = may_hold_module_assignments(child);
+    module_code_statements_ += statement.module_code ? 1 : 0;
+    statement.facts = collect_facts_and_records(child, file.text, statement.records);
+    add_facts(facts_, statement.facts);
+    add_records(records_, statement.records);
+  }
+  StatementPass pass(file, settings, facts_, path_, findings_);
+  pass.ctx.pending_model_classes = &pending_;
+  const TSNode above[] = {root};
+  for (std::size_t at = 0; at < children.size(); ++at) {
+    walk_subtree_below(children[at], above, pass.ctx);
+    set_extent(at, children[at]);
+    statements_[at].findings_end = findings_.size();
+    statements_[at].pending_end = pending_.size();
+  }
+  settings_version_ = settings_version;
+  valid_ = true;
+  return result(file, root, settings);
+}
+
+std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& file, TSNode root,
+                                                              const EditScope& edit,
+                                                              const AnalysisSettings& settings,
+                                                              std::uint64_t settings_version) {
+  if (!valid_ || settings_version != settings_version_ || *path_ != to_text_lossy(file.path)) {
+    return std::nullopt;
+  }
+  const std::vector<TSNode> children = children_of(root);
+  auto alone = statement_walked_alone(root, children, edit, file.text);
+  if (!alone) return std::nullopt;
+  const std::size_t edited = alone->statement;
+  const TSNode node = children[edited];
+  const Statement& before = statements_[edited];
+
+  valid_ = false;  // until the kept state is whole again
+  std::vector<Diagnostic> findings;
+  std::vector<PendingModelClass> pending;
+  StatementPass pass(file, settings, facts_, path_, findings);
+  pass.ctx.pending_model_classes = &pending;
+  const TSNode above[] = {root};
+  walk_subtree_below(node, above, pass.ctx);
+  const std::int64_t bytes = std::int64_t{ts_node_end_byte(node)} - before.end_byte;
+  const std::int64_t rows = std::int64_t{ts_node_end_point(node).row} - before.end_row;
+  replace_statement(edited, std::move(findings), std::move(pending));
+  if (alone->records != before.records) replace_records(edited, std::move(alone->records));
+  set_extent(edited, node);
+  move_statements_after(edited, bytes, rows);
+  valid_ = true;
+  ++edits_walked_alone_;
+  return result(file, root, settings);
+}
+
+// The statement that the edit lies in, when walking it alone gives what a
+// whole analysis would: the edit stays inside it, the module's outline and
+// the file's facts stay as they were. Its class and import records may
+// change: only the project's Qt model closure reads them, after the walk.
+std::optional<IncrementalAnalysis::WalkedAlone> IncrementalAnalysis::statement_walked_alone(
+    TSNode root, const std::vector<TSNode>& children, const EditScope& edit,
+    std::string_view text) const {
+  const auto edited = statement_holding(edit);
+  if (!edited || !same_outline(children, *edited) || !holds_edit(children[*edited], edit) ||
+      !owns_its_lines(children, *edited) || !errors_stay_inside(root, children, *edited) ||
+      widgets_judged_on_whole_file(*edited)) {
+    return std::nullopt;
+  }
+  WalkedAlone alone{*edited, {}};
+  const FileFacts facts = collect_facts_and_records(children[*edited], text, alone.records);
+  if (!same_facts(facts, statements_[*edited].facts)) return std::nullopt;
+  return alone;
+}
+
+// The statement's new records, and the file's made again from all of them.
+void IncrementalAnalysis::replace_records(std::size_t edited, ProjectRecords records) {
+  statements_[edited].records = std::move(records);
+  records_ = {};
+  for (const Statement& statement : statements_) add_records(records_, statement.records);
+}
+
+// Whether another statement than the edited one may hold a module-level
+// assignment of a widget, whose verdict reads the whole file's text.
+bool IncrementalAnalysis::widgets_judged_on_whole_file(std::size_t edited) const {
+  if (facts_.widget_classes.empty()) return false;
+  return module_code_statements_ > (statements_[edited].module_code ? 1U : 0U);
+}
+
+// The last statement starting at or before the edit, when the edit's old
+// bytes end within it.
+std::optional<std::size_t> IncrementalAnalysis::statement_holding(const EditScope& edit) const {
+  const auto after = std::upper_bound(
+      statements_.begin(), statements_.end(), edit.start,
+      [](std::uint32_t start, const Statement& statement) { return start < statement.start_byte; });
+  if (after == statements_.begin()) return std::nullopt;
+  const auto holding = std::prev(after);
+  if (edit.old_end > holding->end_byte) return std::nullopt;
+  return static_cast<std::size_t>(holding - statements_.begin());
+}
+
+// Whether the new tree's module has the kept statements, of the same kinds
+// and where they were (those after the edited one moved by as many bytes
+// and rows as the edited one grew), and the edited one starts where it did.
+bool IncrementalAnalysis::same_outline(const std::vector<TSNode>& children,
+                                       std::size_t edited) const {
+  if (children.size() != statements_.size()) return false;
+  const Statement& before = statements_[edited];
+  const TSNode node = children[edited];
+  const std::int64_t bytes = std::int64_t{ts_node_end_byte(node)} - before.end_byte;
+  const std::int64_t rows = std::int64_t{ts_node_end_point(node).row} - before.end_row;
+  for (std::size_t at = 0; at < children.size(); ++at) {
+    const Statement& kept = statements_[at];
+    const TSNode child = children[at];
+    const std::int64_t by_bytes = at > edited ? bytes : 0;
+    const std::int64_t by_rows = at > edited ? rows : 0;
+    const bool same =
+        ts_node_symbol(child) == kept.symbol &&
+        ts_node_start_byte(child) == moved(kept.start_byte, by_bytes) &&
+        ts_node_start_point(child).row == moved(kept.start_row, by_rows) &&
+        (at == edited || (ts_node_end_byte(child) == moved(kept.end_byte, by_bytes) &&
+                          ts_node_end_point(child).row == moved(kept.end_row, by_rows)));
+    if (!same) return false;
+  }
+  return true;
+}
+
+void IncrementalAnalysis::set_extent(std::size_t at, TSNode node) {
+  Statement& statement = statements_[at];
+  statement.start_byte = ts_node_start_byte(node);
+  statement.end_byte = ts_node_end_byte(node);
+  statement.start_row = ts_node_start_point(node).row;
+  statement.end_row = ts_node_end_point(node).row;
+  statement.symbol = ts_node_symbol(node);
+}
+
+// Puts the statement's new findings and deferred decisions in place of its
+// old ones; the kept lists' ends of the statements after it follow.
+void IncrementalAnalysis::replace_statement(std::size_t edited, std::vector<Diagnostic> findings,
+                                            std::vector<PendingModelClass> pending) {
+  Statement& statement = statements_[edited];
+  const std::size_t findings_begin = edited == 0 ? 0 : statements_[edited - 1].findings_end;
+  const std::size_t pending_begin = edited == 0 ? 0 : statements_[edited - 1].pending_end;
+  const auto at = [](auto& list, std::size_t index) {
+    return list.begin() + static_cast<std::ptrdiff_t>(index);
+  };
+  findings_.erase(at(findings_, findings_begin), at(findings_, statement.findings_end));
+  findings_.insert(at(findings_, findings_begin), std::make_move_iterator(findings.begin()),
+                   std::make_move_iterator(findings.end()));
+  pending_.erase(at(pending_, pending_begin), at(pending_, statement.pending_end));
+  pending_.insert(at(pending_, pending_begin), std::make_move_iterator(pending.begin()),
+                  std::make_move_iterator(pending.end()));
+  const std::size_t old_findings_end = statement.findings_end;
+  const std::size_t old_pending_end = statement.pending_end;
+  for (std::size_t later = edited; later < statements_.size(); ++later) {
+    statements_[later].findings_end += findings_begin + findings.size() - old_findings_end;
+    statements_[later].pending_end += pending_begin + pending.size() - old_pending_end;
+  }
+}
+
+// The statements after the edited one, and their findings and deferred
+// decisions, moved by what the edit added or removed.
+void IncrementalAnalysis::move_statements_after(std::size_t edited, std::int64_t bytes,
+                                                std::int64_t rows) {
+  for (std::size_t later = edited + 1; later < statements_.size(); ++later) {
+    Statement& statement = statements_[later];
+    statement.start_byte = moved(statement.start_byte, bytes);
+    statement.end_byte = moved(statement.end_byte, bytes);
+    statement.start_row = moved(statement.start_row, rows);
+    statement.end_row = moved(statement.end_row, rows);
+  }
+  if (rows != 0) {
+    for (std::size_t at = statements_[edited].findings_end; at < findings_.size(); ++at) {
+      findings_[at].line = moved(findings_[at].line, rows);
+    }
+  }
+  for (std::size_t at = statements_[edited].pending_end; at < pending_.size(); ++at) {
+    pending_[at].start_byte = moved(pending_[at].start_byte, bytes);
+    pending_[at].start.row = moved(pending_[at].start.row, rows);
+  }
+}
+
+// The file's analysis from what is kept: the statements' findings, then the
+// file checks' over the new tree.
+FileAnalysis IncrementalAnalysis::result(const SourceFile& file, TSNode root,
+                                         const AnalysisSettings& settings) const {
+  FileAnalysis analysis{path_, findings_, pending_};
+  StatementPass pass(file, settings, facts_, path_, analysis.findings);
+  run_file_checks(pass.ctx, root);
+  return analysis;
+}
+
+}  // namespace tolvar
