@@ -75,9 +75,9 @@ tolvar::lsp::TextChange edit_of(std::string_view piece, std::string_view text) {
   const std::size_t end = character_start(text, std::min(text.size(), start + removed));
   std::string inserted(piece.size() > 3 ? piece.substr(3) : std::string_view());
   if (!tolvar::is_valid_utf8(inserted)) inserted = "?";
-  const tolvar::lsp::LineStarts lines(text);
-  return {tolvar::lsp::Range{position_of(text, lines, start, PositionEncoding::Utf8),
-                             position_of(text, lines, end, PositionEncoding::Utf8)},
+  const tolvar::LineIndex lines(text, tolvar::LineBreaks::Any);
+  return {tolvar::lsp::Range{position_of(lines, start, PositionEncoding::Utf8),
+                             position_of(lines, end, PositionEncoding::Utf8)},
           inserted};
 }
 

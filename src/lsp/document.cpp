@@ -71,7 +71,11 @@ bool update_tree(Document& document, const ParseLimits& limits) {
   if (document.tree) {
     // The edited tree, kept for the ranges where the reparse changed it.
     const std::unique_ptr<TSTree, TreeDeleter> before(ts_tree_copy(document.tree->tree.get()));
-    if (reparse_source(*document.tree, document.file.text, limits)) {
+    // A reparse may recover from a syntax error otherwise than a fresh parse
+    // does; tolvar parses files fresh, so a tree with an error is parsed
+    // again from nothing to give exactly tolvar's findings.
+    if (reparse_source(*document.tree, document.file.text, limits) &&
+        !ts_node_has_error(root_node(*document.tree))) {
       note_reparse(document.edits, before.get(), document.tree->tree.get());
       document.tree_current = true;
       return true;

@@ -126,10 +126,9 @@ class RandomEdits {
         kind == 0 ? 0 : pick(std::min<std::size_t>(40, text.size() - start));
     const std::size_t end = boundary(text, start + removed);
     const std::string inserted = kind == 1 ? std::string() : snippet(text);
-    const LineStarts lines(text);
-    return TextChange{
-        Range{position_of(text, lines, start, UTF8), position_of(text, lines, end, UTF8)},
-        inserted};
+    const LineIndex lines(text, LineBreaks::Any);
+    return TextChange{Range{position_of(lines, start, UTF8), position_of(lines, end, UTF8)},
+                      inserted};
   }
 
  private:
@@ -174,31 +173,26 @@ std::string whole_diagnostics(const Document& document, TSNode root) {
 
 // What a burst of edits gave: the diagnostics of the analysis with what was
 // kept, of a whole analysis of the same tree, and of a fresh parse's tree.
-// tree-sitter's reparse of a text with syntax errors may recover from them
-// otherwise than a fresh parse does, so the last are only bound to be the
-// same when both trees are free of errors.
 struct Outcome {
   std::string kept;
   std::string whole;
   std::string fresh;
-  bool error_free = false;
 };
 
 struct RunCount {
   std::size_t edits = 0;
   std::size_t bursts = 0;
-  std::size_t walked_alone = 0;          // bursts analysed by walking one statement
-  std::size_t differing_recoveries = 0;  // a fresh parse recovered from errors otherwise
+  std::size_t walked_alone = 0;  // bursts analysed by walking one statement
 };
 
 // The change that takes `change` back, once it is applied to `before`.
 TextChange undoing(const std::string& before, const TextChange& change, const std::string& after) {
-  const LineStarts old_lines(before);
-  const std::size_t start = *byte_offset(before, old_lines, change.range->start, UTF8);
-  const std::size_t end = *byte_offset(before, old_lines, change.range->end, UTF8);
-  const LineStarts new_lines(after);
+  const LineIndex old_lines(before, LineBreaks::Any);
+  const std::size_t start = *byte_offset(old_lines, change.range->start, UTF8);
+  const std::size_t end = *byte_offset(old_lines, change.range->end, UTF8);
+  const LineIndex new_lines(after, LineBreaks::Any);
   return TextChange{
-      Range{change.range->start, position_of(after, new_lines, start + change.text.size(), UTF8)},
+      Range{change.range->start, position_of(new_lines, start + change.text.size(), UTF8)},
       before.substr(start, end - start)};
 }
 
@@ -235,8 +229,7 @@ class EditedDocument {
     const TSNode root = root_node(*document_.tree);
     return Outcome{publish_diagnostics(document_, analysis.findings, UTF8, "file:///r.md"),
                    whole_diagnostics(document_, root),
-                   whole_diagnostics(document_, root_node(*fresh)),
-                   !ts_node_has_error(root) && !ts_node_has_error(root_node(*fresh))};
+                   whole_diagnostics(document_, root_node(*fresh))};
   }
 
   const Document& document() const { return document_; }
@@ -265,11 +258,8 @@ void check_random_edits(const std::string& path, const std::string& text, std::s
     const Outcome outcome = edited.diagnostics();
     ASSERT_EQ(outcome.kept, outcome.whole) << path << " after " << done << " edits; the text:\n"
                                            << edited.document().file.text;
-    if (outcome.error_free) {
-      ASSERT_EQ(outcome.kept, outcome.fresh) << path << " after " << done << " edits; the text:\n"
-                                             << edited.document().file.text;
-    }
-    count.differing_recoveries += outcome.kept != outcome.fresh ? 1 : 0;
+    ASSERT_EQ(outcome.kept, outcome.fresh) << path << " after " << done << " edits; the text:\n"
+                                           << edited.document().file.text;
     ++count.bursts;
   }
   count.edits += edits;
@@ -291,12 +281,11 @@ TEST(IncrementalAnalysis, RandomEditsGiveTheDiagnosticsOfAFreshAnalysis) {
     check_random_edits(file.string(), read_text(file), edits / 2, count);
     if (HasFatalFailure()) return;
   }
-  std::printf(
-      "random edits: %zu in %zu bursts, %zu of them walking one statement; %zu after which a "
-      "fresh parse recovered from syntax errors otherwise\n",
-      count.edits, count.bursts, count.walked_alone, count.differing_recoveries);
-  // Else the test would prove nothing about the statements walked alone.
-  EXPECT_GT(count.walked_alone, count.bursts / 4);
+  std::printf("random edits: %zu in %zu bursts, %zu of them walking one statement\n", count.edits,
+              count.bursts, count.walked_alone);
+  // Else the test would prove nothing about the statements walked alone
+  // (most random edits break the syntax, and a broken text is analysed whole).
+  EXPECT_GT(count.walked_alone, count.bursts / 8);
 }
 
 }  // namespace
