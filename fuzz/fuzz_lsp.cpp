@@ -7,7 +7,7 @@
 // A first byte with bit 1 set asks for edits instead: the rest, split at
 // form feeds, is a document's text and then edits (two bytes of position as
 // a share of the text, one of bytes removed, then the text inserted); after
-// each, the analysis that reuses what the last one kept must give the
+// each (eight at most), the analysis that reuses what the last one kept must give the
 // diagnostics of a whole analysis of the same tree.
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +81,8 @@ tolvar::lsp::TextChange edit_of(std::string_view piece, std::string_view text) {
           inserted};
 }
 
+constexpr int MAX_EDITS = 8;
+
 std::string whole_diagnostics(const tolvar::lsp::Document& document) {
   tolvar::Project project({.config = {}, .enabled = tolvar::every_rule(), .import_roots = {}});
   const auto analysis = project.analyse_document(document.file, root_node(*document.tree));
@@ -95,7 +97,10 @@ void check_edits(std::string_view input) {
   if (!tolvar::is_valid_utf8(document.file.text)) return;
   input.remove_prefix(feed == std::string_view::npos ? input.size() : feed + 1);
   tolvar::Project project({.config = {}, .enabled = tolvar::every_rule(), .import_roots = {}});
-  while (!input.empty()) {
+  // Each edit costs a parse or two of a text that is mostly syntax errors
+  // (slow to recover from under the fuzzer's instrumentation), so a few
+  // edits an input keep every input well inside the time limit.
+  for (int edits = 0; !input.empty() && edits < MAX_EDITS; ++edits) {
     const std::size_t next = input.find('\f');
     const auto change = edit_of(input.substr(0, next), document.file.text);
     input.remove_prefix(next == std::string_view::npos ? input.size() : next + 1);
