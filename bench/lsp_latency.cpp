@@ -1,6 +1,7 @@
 // The language server's latency on a large file: a one-character edit in a
-// file of 10,000 lines, timed from sending the change to receiving the
-// diagnostics of that version from a real tolvar-lsp over pipes, as a ratio
+// file of 10,000 lines, timed from sending the change to the moment a real
+// tolvar-lsp over pipes has analysed it and published what changed (it
+// answers a code action request sent after the change only then), as a ratio
 // to one full parse of the file with the same tree-sitter build. Four kinds
 // of edit are timed apart: inside a function body, in a class header, in
 // the names of a from-import (the file's import records change) and in a
@@ -89,6 +90,18 @@ std::size_t await_diagnostics(tolvar::lsp::MessageReader& reader, int version) {
   std::exit(1);
 }
 
+// Reads messages until the answer to request `id`.
+void await_answer(tolvar::lsp::MessageReader& reader, int id) {
+  std::string body;
+  std::string error;
+  while (reader.next(body, error) == tolvar::lsp::ReadResult::Message) {
+    const json message = json::parse(body);
+    if (message.value("id", -1) == id && !message.contains("method")) return;
+  }
+  std::fprintf(stderr, "tolvar_lsp_latency: the server stopped: %s\n", error.c_str());
+  std::exit(1);
+}
+
 // Where to edit: `into` bytes into the first `needle` from `from`.
 std::size_t inside(const std::string& text, const char* needle, std::size_t from,
                    std::size_t into) {
@@ -166,7 +179,15 @@ int main(int argc, char** argv) {
             {"params",
              {{"textDocument", {{"uri", uri}, {"version", version}}},
               {"contentChanges", {{{"range", range}, {"text", insert ? "z" : ""}}}}}}});
-      await_diagnostics(reader, version);
+      // Asks for no actions: answered once the edit is analysed and published.
+      send({{"jsonrpc", "2.0"},
+            {"id", 100 + version},
+            {"method", "textDocument/codeAction"},
+            {"params",
+             {{"textDocument", {{"uri", uri}}},
+              {"range", range},
+              {"context", {{"diagnostics", json::array()}, {"only", json::array()}}}}}});
+      await_answer(reader, 100 + version);
       kind.latencies.push_back(
           std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     }

@@ -97,6 +97,7 @@ void check_edits(std::string_view input) {
   if (!tolvar::is_valid_utf8(document.file.text)) return;
   input.remove_prefix(feed == std::string_view::npos ? input.size() : feed + 1);
   tolvar::Project project({.config = {}, .enabled = tolvar::every_rule(), .import_roots = {}});
+  tolvar::lsp::DiagnosticTexts texts("");  // kept from one edit to the next, as the server's
   // Each edit costs a parse or two of a text that is mostly syntax errors
   // (slow to recover from under the fuzzer's instrumentation), so a few
   // edits an input keep every input well inside the time limit.
@@ -107,7 +108,9 @@ void check_edits(std::string_view input) {
     if (apply_change(document, change, tolvar::lsp::PositionEncoding::Utf8)) broken("edit applies");
     if (!update_tree(document)) return;
     const auto analysis = analyse_document(project, document);
-    if (publish_diagnostics(document, analysis.findings, tolvar::lsp::PositionEncoding::Utf8, "") !=
+    const auto ranges =
+        ranges_of(document.file.text, analysis.findings, tolvar::lsp::PositionEncoding::Utf8);
+    if (publish_diagnostics(document, analysis.findings, ranges, texts) !=
         whole_diagnostics(document)) {
       broken("the diagnostics after an edit are those of a whole analysis");
     }

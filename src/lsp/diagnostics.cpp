@@ -79,23 +79,54 @@ RuleTexts::RuleTexts(std::string_view docs_base) {
   }
 }
 
-void append_diagnostic(std::string& out, const Diagnostic& finding, const Range& range,
-                       const RuleTexts& rules) {
-  const RuleInfo& rule = finding.info();
+namespace {
+
+// What precedes the diagnostic's range.
+void append_head(std::string& out, const Diagnostic& finding, const RuleTexts& rules) {
   out += '{';
   out += rules.of(finding.rule);
   // The message and the recommendation as one string, without a copy.
   out += "\"message\":\"";
   append_json_escaped(out, finding.message.text());
   out += "\\n";
-  append_json_escaped(out, rule.recommendation);
-  out += "\",\"range\":{\"end\":";
+  append_json_escaped(out, finding.info().recommendation);
+  out += "\",\"range\":";
+}
+
+// The range and what follows it.
+void append_tail(std::string& out, const Diagnostic& finding, const Range& range) {
+  out += "{\"end\":";
   append_position(out, range.end);
   out += ",\"start\":";
   append_position(out, range.start);
   out += "},\"severity\":";
-  out += rule.severity == Severity::Error ? '1' : '2';
+  out += finding.severity() == Severity::Error ? '1' : '2';
   out += ",\"source\":\"tolvar\"}";
+}
+
+// At least the keys, four numbers and the punctuation after a diagnostic's
+// head.
+constexpr std::size_t TAIL_SIZE = 128;
+
+// The notification around its diagnostics.
+void append_opening(std::string& text) {
+  text += "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",";
+  text += "\"params\":{\"diagnostics\":[";
+}
+void append_closing(std::string& text, const Document& document) {
+  text += "],\"uri\":";
+  append_json_string(text, document.uri);
+  text += ",\"version\":";
+  append_json_number(text, document.version);
+  text += "}}";
+}
+
+}  // namespace
+
+void append_diagnostic(std::string& out, const Diagnostic& finding, const Range& range,
+                       const RuleTexts& rules) {
+  append_head(out, finding, rules);
+  append_tail(out, finding, range);
 }
 
 json diagnostic_json(const Diagnostic& finding, const Range& range, const RuleTexts& rules) {
@@ -104,43 +135,75 @@ json diagnostic_json(const Diagnostic& finding, const Range& range, const RuleTe
   return json::parse(text, nullptr, false);
 }
 
-namespace {
-
-// About the size of the diagnostics' text, so that the text is allocated
-// once rather than doubled while it grows (a copy of it all each time).
-std::size_t estimated_size(const std::vector<Diagnostic>& findings, const RuleTexts& rules) {
-  constexpr std::size_t FIXED = 160;  // the keys, four numbers and the punctuation
-  std::size_t size = 0;
-  for (const Diagnostic& finding : findings) {
-    size += FIXED + rules.of(finding.rule).size() + finding.message.text().size() +
-            finding.info().recommendation.size();
-  }
-  return size + size / 16;
+std::vector<Range> ranges_of(std::string_view text, const std::vector<Diagnostic>& findings,
+                             PositionEncoding encoding) {
+  std::vector<Range> ranges;
+  if (findings.empty()) return ranges;
+  ranges.reserve(findings.size());
+  TextLines lines(text, encoding);
+  for (const Diagnostic& finding : findings) ranges.push_back(lines.range_of(finding));
+  return ranges;
 }
 
-}  // namespace
+const std::string& DiagnosticTexts::head_of(const Diagnostic& finding) {
+  Heads& heads = heads_[static_cast<std::size_t>(finding.rule)];
+  auto found = heads.find(finding.message.text());
+  if (found == heads.end()) {
+    found = heads.emplace(std::string(finding.message.text()), Head{}).first;
+    append_head(found->second.text, finding, rules_);
+  }
+  if (found->second.used != call_) ++used_;
+  found->second.used = call_;
+  return found->second.text;
+}
+
+void DiagnosticTexts::let_go_of_unused() {
+  std::size_t kept = 0;
+  for (const Heads& heads : heads_) kept += heads.size();
+  if (kept <= 2 * used_ + 64) return;
+  for (Heads& heads : heads_) {
+    std::erase_if(heads, [&](const auto& entry) { return entry.second.used != call_; });
+  }
+}
+
+void DiagnosticTexts::append_all(std::string& out, const std::vector<Diagnostic>& findings,
+                                 const std::vector<Range>& ranges, std::size_t room_after) {
+  ++call_;
+  used_ = 0;
+  // The heads first, so that the text is allocated once rather than
+  // doubled while it grows (a copy of it all each time).
+  std::vector<const std::string*> heads;
+  heads.reserve(findings.size());
+  std::size_t size = 0;
+  for (const Diagnostic& finding : findings) {
+    heads.push_back(&head_of(finding));
+    size += heads.back()->size() + TAIL_SIZE;
+  }
+  out.reserve(out.size() + size + room_after);
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    if (i > 0) out += ',';
+    out += *heads[i];
+    append_tail(out, findings[i], ranges[i]);
+  }
+  let_go_of_unused();
+}
+
+std::string publish_diagnostics(const Document& document, const std::vector<Diagnostic>& findings,
+                                const std::vector<Range>& ranges, DiagnosticTexts& texts) {
+  std::string closing;
+  append_closing(closing, document);
+  std::string text;
+  append_opening(text);
+  texts.append_all(text, findings, ranges, closing.size());
+  text += closing;
+  return text;
+}
 
 std::string publish_diagnostics(const Document& document, const std::vector<Diagnostic>& findings,
                                 PositionEncoding encoding, std::string_view docs_base) {
-  const RuleTexts rules(docs_base);
-  std::string text;
-  text.reserve(estimated_size(findings, rules) + document.uri.size() + 160);
-  text += "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",";
-  text += "\"params\":{\"diagnostics\":[";
-  if (!findings.empty()) {
-    TextLines lines(document.file.text, encoding);
-    for (const Diagnostic& finding : findings) {
-      append_diagnostic(text, finding, lines.range_of(finding), rules);
-      text += ',';
-    }
-    text.pop_back();
-  }
-  text += "],\"uri\":";
-  append_json_string(text, document.uri);
-  text += ",\"version\":";
-  append_json_number(text, document.version);
-  text += "}}";
-  return text;
+  DiagnosticTexts texts(docs_base);
+  return publish_diagnostics(document, findings, ranges_of(document.file.text, findings, encoding),
+                             texts);
 }
 
 }  // namespace tolvar::lsp

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lsp/document.h"
@@ -66,7 +68,50 @@ void append_diagnostic(std::string& out, const Diagnostic& finding, const Range&
 // The same as a JSON value, for the few diagnostics that a code action names.
 json diagnostic_json(const Diagnostic& finding, const Range& range, const RuleTexts& rules);
 
+// The findings' ranges in the text, in the findings' order.
+std::vector<Range> ranges_of(std::string_view text, const std::vector<Diagnostic>& findings,
+                             PositionEncoding encoding);
+
+// A document's diagnostics as text, kept from one publication to the next:
+// what precedes a diagnostic's range (its code, link, message and
+// recommendation) is written once while a finding with that rule and
+// message lasts, and findings that share both share it. An edit that keeps
+// most findings writes only their ranges again.
+class DiagnosticTexts {
+ public:
+  explicit DiagnosticTexts(std::string_view docs_base) : rules_(docs_base) {}
+  // The diagnostics, comma-separated, with room for `room_after` more
+  // bytes. The texts that no finding of this call used are let go once
+  // they outnumber those used.
+  void append_all(std::string& out, const std::vector<Diagnostic>& findings,
+                  const std::vector<Range>& ranges, std::size_t room_after);
+
+ private:
+  struct Head {
+    std::string text;
+    std::uint64_t used = 0;  // the call that last used it
+  };
+  struct MessageHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view message) const {
+      return std::hash<std::string_view>()(message);
+    }
+  };
+  using Heads = std::unordered_map<std::string, Head, MessageHash, std::equal_to<>>;
+
+  const std::string& head_of(const Diagnostic& finding);
+  void let_go_of_unused();
+
+  RuleTexts rules_;
+  std::array<Heads, RULE_COUNT> heads_;  // by rule, then by message
+  std::uint64_t call_ = 0;
+  std::size_t used_ = 0;  // the heads that this call used
+};
+
 // The text of the document's publishDiagnostics notification.
+std::string publish_diagnostics(const Document& document, const std::vector<Diagnostic>& findings,
+                                const std::vector<Range>& ranges, DiagnosticTexts& texts);
+// The same, with the ranges and texts made for this one message.
 std::string publish_diagnostics(const Document& document, const std::vector<Diagnostic>& findings,
                                 PositionEncoding encoding, std::string_view docs_base);
 

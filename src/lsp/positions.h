@@ -24,6 +24,7 @@ struct Position {
 struct Range {
   Position start;
   Position end;
+  friend bool operator==(const Range&, const Range&) = default;
 };
 
 // One entry of didChange's contentChanges: a range and its new text, or the

@@ -261,7 +261,7 @@ void Server::did_open(DidOpenParams params, Outbox& out) {
     send(out, log_message(LogType::Error, "the document is too large: " + params.uri));
     return;
   }
-  OpenDocument open;
+  OpenDocument open(docs_url_);
   open.document.uri = params.uri;
   open.document.version = params.version;
   open.document.file = SourceFile{report_path(params.uri), std::move(params.text)};
@@ -285,7 +285,7 @@ void Server::did_change(const DidChangeParams& params, Outbox& out) {
     return drop_document(found->first, "a change without text or with a malformed range", out);
   }
   open.document.version = params.version.value_or(open.document.version);
-  open.pending = Pending::Publish;
+  if (open.pending == Pending::None) open.pending = Pending::PublishIfChanged;
 }
 
 void Server::did_save(const DidSaveParams& params) {
@@ -323,8 +323,8 @@ std::vector<CodeAction> Server::code_action(const CodeActionParams& params, Outb
   if (found == documents_.end()) return {};
   OpenDocument& open = found->second;
   if (open.pending != Pending::None) analyse(open, out);
-  if (open.skipped) return {};
   const ActionKinds kinds = action_kinds(params.only);
+  if (open.skipped || !(kinds.quick_fixes || kinds.fix_all)) return {};
   Project& project = workspace_->project();
   const AnalysisSettings settings = project.analysis_settings();
   static const NameSet none;
@@ -378,14 +378,24 @@ void Server::analyse(OpenDocument& open, Outbox& out) {
     std::vector<Diagnostic> findings;
     open.uses_workspace = false;
     if (!open.skipped && fits_analysis(open, out)) findings = findings_of(open);
-    const bool publish =
-        open.pending == Pending::Publish || !same_findings(open.findings, findings);
-    open.findings = std::move(findings);
-    open.pending = Pending::None;
-    if (publish)
-      out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
+    publish(open, std::move(findings), out);
   } catch (const std::bad_alloc&) {
     out_of_memory(open, out);
+  }
+}
+
+// The client is sent the findings unless it shows exactly them already:
+// the same findings at the same ranges (a range runs to its line's end, so
+// an edit after a finding on its line moves it too).
+void Server::publish(OpenDocument& open, std::vector<Diagnostic> findings, Outbox& out) {
+  std::vector<Range> ranges = ranges_of(open.document.file.text, findings, encoding_);
+  const bool changed = open.pending == Pending::Publish || ranges != open.ranges ||
+                       !same_findings(open.findings, findings);
+  open.findings = std::move(findings);
+  open.ranges = std::move(ranges);
+  open.pending = Pending::None;
+  if (changed) {
+    out.push_back(publish_diagnostics(open.document, open.findings, open.ranges, open.texts));
   }
 }
 
@@ -396,13 +406,15 @@ void Server::out_of_memory(OpenDocument& open, Outbox& out) {
   open.document.tree_current = false;
   open.document.kept = IncrementalAnalysis{};
   std::vector<Diagnostic>().swap(open.findings);
+  std::vector<Range>().swap(open.ranges);
+  open.texts = DiagnosticTexts(docs_url_);
   rearm_memory_guard();
   open.uses_workspace = false;
   open.pending = Pending::None;
   send(out, show_message(LogType::Error, "tolvar-lsp: out of memory while analysing " +
                                              open.document.uri +
                                              "; its diagnostics are cleared until it changes"));
-  out.push_back(publish_diagnostics(open.document, open.findings, encoding_, docs_url_));
+  out.push_back(publish_diagnostics(open.document, open.findings, open.ranges, open.texts));
 }
 
 bool Server::has_work() const {

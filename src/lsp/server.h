@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lsp/diagnostics.h"
 #include "lsp/document.h"
 #include "lsp/messages.h"
 #include "lsp/protocol.h"
@@ -47,15 +48,21 @@ class Server {
 
  private:
   enum class Phase { Uninitialized, Running, ShutDown };
-  // What an analysis of a document should be followed by.
+  // What an analysis of a document should be followed by: a publication
+  // of its diagnostics, or one only when they differ from those that the
+  // client was last sent (an edit that moves no finding sends nothing).
   enum class Pending { None, Publish, PublishIfChanged };
   struct OpenDocument {
+    explicit OpenDocument(std::string_view docs_base) : texts(docs_base) {}
     Document document;
     bool skipped = false;  // a file that tolvar leaves out of a run
     Pending pending = Pending::Publish;
     bool uses_workspace = false;  // its last analysis asked for the model classes
     bool too_large = false;       // over the size that tolvar analyses; the user was told
+    // The findings last published, and their ranges in the text.
     std::vector<Diagnostic> findings;
+    std::vector<Range> ranges;
+    DiagnosticTexts texts;
   };
 
   // When the server takes a method: initialize before all else, exit in
@@ -101,6 +108,7 @@ class Server {
   void analyse(OpenDocument& open, Outbox& out);
   bool fits_analysis(OpenDocument& open, Outbox& out);
   std::vector<Diagnostic> findings_of(OpenDocument& open);
+  void publish(OpenDocument& open, std::vector<Diagnostic> findings, Outbox& out);
   void out_of_memory(OpenDocument& open, Outbox& out);
   void drop_document(std::string uri, std::string_view why, Outbox& out);
   // After the workspace's records or configuration changed.

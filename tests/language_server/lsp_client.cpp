@@ -128,6 +128,21 @@ std::optional<json> LspClient::diagnostics_for(const std::string& uri) {
   });
 }
 
+std::optional<std::vector<json>> LspClient::settle(const std::string& uri, int id) {
+  request(id, "textDocument/codeAction",
+          {{"textDocument", {{"uri", uri}}},
+           {"range", range_json(0, 0, 0, 0)},
+           {"context", {{"diagnostics", json::array()}, {"only", json::array()}}}});
+  std::vector<json> before;
+  const auto answered = receive_until(
+      [&](const json& message) {
+        return message.contains("id") && message["id"] == id && !message.contains("method");
+      },
+      &before);
+  if (!answered) return std::nullopt;
+  return before;
+}
+
 json LspClient::initialize(const std::string& root_uri, json capabilities, json options) {
   json params = {{"processId", nullptr},
                  {"rootUri", root_uri.empty() ? json(nullptr) : json(root_uri)},

@@ -40,6 +40,10 @@ class LspClient {
   std::optional<json> answer(int id);
   // The next diagnostics published for `uri`.
   std::optional<json> diagnostics_for(const std::string& uri);
+  // Asks for no code actions of `uri` as request `id`, which the server
+  // answers once it has analysed the document's edits; the messages that
+  // came before the answer, or nothing without one.
+  std::optional<std::vector<json>> settle(const std::string& uri, int id);
 
   // initialize (with the root folder and options) and initialized.
   json initialize(const std::string& root_uri, json capabilities = json::object(),

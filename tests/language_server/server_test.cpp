@@ -166,6 +166,49 @@ TEST(LanguageServer, IncrementalEditsAfterCharactersOutsideTheBmp) {
   }
 }
 
+// An edit is published only when the client would show something else:
+// other findings, or a finding at another range (a range runs to the end of
+// its line). Each edit is held against the text as the one before left it.
+TEST(LanguageServer, PublishesOnlyWhatTheClientWouldShowDifferently) {
+  TempDir dir;
+  const std::string uri = file_uri(dir.path() + "/app.py");
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  client.open(uri, "import os\ndef f(v):\n    assert v\n    return v\n");
+  ASSERT_TRUE(client.diagnostics_for(uri));
+  struct Case {
+    const char* edit;
+    json range;
+    std::string text;
+    std::size_t published;  // findings published, or 0 for no publication
+  };
+  const Case cases[] = {
+      {"typing on a line without findings", range_json(3, 12, 3, 12), "v", 0},
+      {"taking it back", range_json(3, 12, 3, 13), "", 0},
+      {"typing after a finding on its line", range_json(2, 12, 2, 12), " and v", 1},
+      {"a line above the findings", range_json(0, 0, 0, 0), "x = 1\n", 1},
+      {"two more findings", range_json(5, 0, 5, 0), "assert os\n", 3},
+      {"a comment on a line without findings", range_json(0, 5, 0, 5), "  # one", 0},
+  };
+  int version = 1;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.edit);
+    client.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", uri}, {"version", ++version}}},
+                   {"contentChanges", {{{"range", test.range}, {"text", test.text}}}}});
+    const auto before_answer = client.settle(uri, 100 + version);
+    ASSERT_TRUE(before_answer);
+    if (test.published == 0) {
+      EXPECT_EQ(*before_answer, std::vector<json>());
+      continue;
+    }
+    ASSERT_EQ(before_answer->size(), 1U);
+    const json& published = before_answer->front();
+    EXPECT_EQ(published["params"]["version"], version);
+    EXPECT_EQ(published["params"]["diagnostics"].size(), test.published);
+  }
+}
+
 // Edits that wait in the input together are applied first and analysed once.
 TEST(LanguageServer, BurstOfEditsIsAnalysedOnce) {
   TempDir dir;

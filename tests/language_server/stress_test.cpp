@@ -73,13 +73,14 @@ TEST(LanguageServerStress, DocumentTooLargeToAnalyseIsTold) {
   EXPECT_EQ(before[0]["params"]["type"], 2);
   EXPECT_EQ(before[0]["params"]["message"],
             "tolvar-lsp: cannot analyse " + uri + ": file too large to analyse (134217729 bytes)");
-  // An edit that keeps it too large is not told again.
+  // An edit that keeps it too large is not told again, and its findings
+  // stay none, so nothing is published.
   client.notify("textDocument/didChange",
                 {{"textDocument", {{"uri", uri}, {"version", 2}}},
                  {"contentChanges", {{{"range", range_json(0, 0, 0, 0)}, {"text", "#"}}}}});
-  const auto again = client.receive();
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->value("method", ""), "textDocument/publishDiagnostics");
+  const auto after_edit = client.settle(uri, 2);
+  ASSERT_TRUE(after_edit);
+  EXPECT_EQ(*after_edit, std::vector<json>());
 }
 
 // Memory that runs out while a document is parsed or analysed costs that

@@ -227,7 +227,9 @@ class EditedDocument {
     const DocumentAnalysis analysis = analyse_document(project_, document_);
     const auto fresh = parse_source(document_.file.text);
     const TSNode root = root_node(*document_.tree);
-    return Outcome{publish_diagnostics(document_, analysis.findings, UTF8, "file:///r.md"),
+    // The kept side writes with the texts kept from its earlier bursts.
+    const auto ranges = ranges_of(document_.file.text, analysis.findings, UTF8);
+    return Outcome{publish_diagnostics(document_, analysis.findings, ranges, texts_),
                    whole_diagnostics(document_, root),
                    whole_diagnostics(document_, root_node(*fresh))};
   }
@@ -241,6 +243,7 @@ class EditedDocument {
 
   Project project_;
   Document document_;
+  DiagnosticTexts texts_{"file:///r.md"};
   std::string original_;
   std::optional<TextChange> undo_;
 };
