@@ -40,10 +40,17 @@ LineIndex::LineIndex(std::string_view text, LineBreaks breaks) : text_(text) {
     }
     return;
   }
-  for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
-       at = text.find_first_of("\r\n", at + 1)) {
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+  // Two searches of one byte each rather than find_first_of, which looks
+  // every byte up in its set: most texts hold no "\r", and then the
+  // second search ends at once.
+  std::size_t feed = text.find('\n');
+  std::size_t ret = text.find('\r');
+  while (feed != std::string_view::npos || ret != std::string_view::npos) {
+    std::size_t at = std::min(feed, ret);
+    if (at == ret && at + 1 == feed) ++at;  // "\r\n" is one break
     starts_.push_back(at + 1);
+    if (feed <= at) feed = text.find('\n', at + 1);
+    if (ret <= at) ret = text.find('\r', at + 1);
   }
 }
 
