@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/rule_pass.h"
 #include "rules/checks.h"
 #include "rules/walk.h"
 #include "source/syntax_tree.h"
@@ -10,15 +11,13 @@
 namespace tolvar {
 namespace {
 
-// Whether the Qt model subclass decisions wait for the project's closure.
-enum class ModelDecisions { Defer, DecideNow };
-
 // What one pass over a file works with and where its records go.
 struct Pass {
   const AnalysisSettings& settings;
   ProjectRecords& records;
-  const NameSet& qt_model_classes;  // the classes known so far
-  ModelDecisions decisions;
+  // The project's Qt model classes, or null while they are not closed: the
+  // Qt model subclass decisions then wait in the file's analysis.
+  const NameSet* closed_models;
   Reach reach;
 };
 
@@ -27,22 +26,9 @@ struct Pass {
 FileAnalysis analyse_tree(const SourceFile& file, TSNode root, const Pass& pass) {
   FileAnalysis analysis{std::make_shared<const std::string>(to_text_lossy(file.path)), {}, {}};
   const FileFacts facts = collect_facts_and_records(root, file.text, pass.records, pass.reach);
-  const AnalysisSettings& settings = pass.settings;
-  TextIndex text_index(file.text);
-  Emitter emitter(analysis.path, file.text, settings.enabled, analysis.findings);
-  RuleContext ctx{
-      .source = file.text,
-      .text_index = text_index,
-      .emitter = emitter,
-      .config = settings.config,
-      .return_types = facts.return_types,
-      .widget_classes = facts.widget_classes,
-      .qt_model_classes = pass.qt_model_classes,
-      .pending_model_classes =
-          pass.decisions == ModelDecisions::Defer ? &analysis.pending_model_classes : nullptr,
-  };
-  walk_tree(root, ctx, pass.reach);
-  run_file_checks(ctx, root);
+  RulePass rules(file, pass.settings, facts, analysis, pass.closed_models);
+  walk_tree(root, rules.ctx, pass.reach);
+  run_file_checks(rules.ctx, root);
   return analysis;
 }
 
@@ -55,20 +41,16 @@ FileAnalysis analyse_once(const SourceFile& file, const Pass& pass) {
   return analyse_tree(file, root_node(*tree), pass);
 }
 
-const NameSet not_closed_yet;
-
 }  // namespace
 
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records) {
-  return analyse_once(file,
-                      {settings, records, not_closed_yet, ModelDecisions::Defer, Reach::Needed});
+  return analyse_once(file, {settings, records, nullptr, Reach::Needed});
 }
 
 FileAnalysis analyse_tree_first(const SourceFile& file, TSNode root,
                                 const AnalysisSettings& settings, ProjectRecords& records) {
-  return analyse_tree(file, root,
-                      {settings, records, not_closed_yet, ModelDecisions::Defer, Reach::Needed});
+  return analyse_tree(file, root, {settings, records, nullptr, Reach::Needed});
 }
 
 void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisSettings& settings,
@@ -81,9 +63,7 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisS
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
                                      const ProjectFacts& project, Reach reach) {
   ProjectRecords unused;
-  return analyse_once(
-             file, {settings, unused, project.qt_model_classes, ModelDecisions::DecideNow, reach})
-      .findings;
+  return analyse_once(file, {settings, unused, &project.qt_model_classes, reach}).findings;
 }
 
 bool has_open_model_class(std::span<const FileAnalysis> analyses, const NameSet& qt_model_classes) {

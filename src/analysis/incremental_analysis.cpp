@@ -3,35 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "analysis/rule_pass.h"
 #include "rules/walk.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
-#include "source/text_index.h"
 
 namespace tolvar {
 namespace {
-
-const NameSet not_closed_yet;
-
-// The rule context of one pass over some of a file's statements. The Qt
-// model decisions are deferred, as in the first pass of a run.
-struct StatementPass {
-  TextIndex text_index;
-  Emitter emitter;
-  RuleContext ctx;
-
-  StatementPass(const SourceFile& file, const AnalysisSettings& settings, const FileFacts& facts,
-                std::shared_ptr<const std::string> path, std::vector<Diagnostic>& findings)
-      : text_index(file.text),
-        emitter(std::move(path), file.text, settings.enabled, findings),
-        ctx{.source = file.text,
-            .text_index = text_index,
-            .emitter = emitter,
-            .config = settings.config,
-            .return_types = facts.return_types,
-            .widget_classes = facts.widget_classes,
-            .qt_model_classes = not_closed_yet} {}
-};
 
 std::vector<TSNode> children_of(TSNode root) {
   std::vector<TSNode> children;
@@ -111,10 +89,8 @@ FileAnalysis IncrementalAnalysis::analyse_whole(const SourceFile& file, TSNode r
                                                 const AnalysisSettings& settings,
                                                 std::uint64_t settings_version) {
   valid_ = false;
-  path_ = std::make_shared<const std::string>(to_text_lossy(file.path));
+  kept_ = FileAnalysis{std::make_shared<const std::string>(to_text_lossy(file.path)), {}, {}};
   statements_.clear();
-  findings_.clear();
-  pending_.clear();
   facts_ = {};
   records_ = {};
   module_code_statements_ = 0;
@@ -127,14 +103,13 @@ FileAnalysis IncrementalAnalysis::analyse_whole(const SourceFile& file, TSNode r
     add_facts(facts_, statement.facts);
     add_records(records_, statement.records);
   }
-  StatementPass pass(file, settings, facts_, path_, findings_);
-  pass.ctx.pending_model_classes = &pending_;
+  RulePass rules(file, settings, facts_, kept_, nullptr);
   const TSNode above[] = {root};
   for (std::size_t at = 0; at < children.size(); ++at) {
-    walk_subtree_below(children[at], above, pass.ctx);
+    walk_subtree_below(children[at], above, rules.ctx);
     set_extent(at, children[at]);
-    statements_[at].findings_end = findings_.size();
-    statements_[at].pending_end = pending_.size();
+    statements_[at].findings_end = kept_.findings.size();
+    statements_[at].pending_end = kept_.pending_model_classes.size();
   }
   settings_version_ = settings_version;
   valid_ = true;
@@ -145,7 +120,7 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
                                                               const EditScope& edit,
                                                               const AnalysisSettings& settings,
                                                               std::uint64_t settings_version) {
-  if (!valid_ || settings_version != settings_version_ || *path_ != to_text_lossy(file.path)) {
+  if (!valid_ || settings_version != settings_version_ || *kept_.path != to_text_lossy(file.path)) {
     return std::nullopt;
   }
   const std::vector<TSNode> children = children_of(root);
@@ -156,18 +131,17 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
   const Statement& before = statements_[edited];
 
   valid_ = false;  // until the kept state is whole again
-  std::vector<Diagnostic> findings;
-  std::vector<PendingModelClass> pending;
-  StatementPass pass(file, settings, facts_, path_, findings);
-  pass.ctx.pending_model_classes = &pending;
-  const TSNode above[] = {root};
-  walk_subtree_below(node, above, pass.ctx);
-  const std::int64_t bytes = std::int64_t{ts_node_end_byte(node)} - before.end_byte;
-  const std::int64_t rows = std::int64_t{ts_node_end_point(node).row} - before.end_row;
-  replace_statement(edited, std::move(findings), std::move(pending));
+  FileAnalysis walked{kept_.path, {}, {}};
+  {
+    RulePass rules(file, settings, facts_, walked, nullptr);
+    const TSNode above[] = {root};
+    walk_subtree_below(node, above, rules.ctx);
+  }
+  const Growth growth = growth_since(edited, node);
+  replace_statement(edited, std::move(walked));
   if (alone->records != before.records) replace_records(edited, std::move(alone->records));
   set_extent(edited, node);
-  move_statements_after(edited, bytes, rows);
+  move_statements_after(edited, growth);
   valid_ = true;
   ++edits_walked_alone_;
   return result(file, root, settings);
@@ -224,15 +198,12 @@ std::optional<std::size_t> IncrementalAnalysis::statement_holding(const EditScop
 bool IncrementalAnalysis::same_outline(const std::vector<TSNode>& children,
                                        std::size_t edited) const {
   if (children.size() != statements_.size()) return false;
-  const Statement& before = statements_[edited];
-  const TSNode node = children[edited];
-  const std::int64_t bytes = std::int64_t{ts_node_end_byte(node)} - before.end_byte;
-  const std::int64_t rows = std::int64_t{ts_node_end_point(node).row} - before.end_row;
+  const Growth growth = growth_since(edited, children[edited]);
   for (std::size_t at = 0; at < children.size(); ++at) {
     const Statement& kept = statements_[at];
     const TSNode child = children[at];
-    const std::int64_t by_bytes = at > edited ? bytes : 0;
-    const std::int64_t by_rows = at > edited ? rows : 0;
+    const std::int64_t by_bytes = at > edited ? growth.bytes : 0;
+    const std::int64_t by_rows = at > edited ? growth.rows : 0;
     const bool same =
         ts_node_symbol(child) == kept.symbol &&
         ts_node_start_byte(child) == moved(kept.start_byte, by_bytes) &&
@@ -244,6 +215,14 @@ bool IncrementalAnalysis::same_outline(const std::vector<TSNode>& children,
   return true;
 }
 
+// How many bytes and rows the edited statement gained (or lost, below 0).
+IncrementalAnalysis::Growth IncrementalAnalysis::growth_since(std::size_t edited,
+                                                              TSNode node) const {
+  const Statement& before = statements_[edited];
+  return Growth{std::int64_t{ts_node_end_byte(node)} - before.end_byte,
+                std::int64_t{ts_node_end_point(node).row} - before.end_row};
+}
+
 void IncrementalAnalysis::set_extent(std::size_t at, TSNode node) {
   Statement& statement = statements_[at];
   statement.start_byte = ts_node_start_byte(node);
@@ -253,49 +232,60 @@ void IncrementalAnalysis::set_extent(std::size_t at, TSNode node) {
   statement.symbol = ts_node_symbol(node);
 }
 
+namespace {
+
+// Puts `replacement` in place of the list's items [begin, end).
+template <typename Item>
+void splice(std::vector<Item>& list, std::size_t begin, std::size_t end,
+            std::vector<Item>& replacement) {
+  const auto at = [&](std::size_t index) {
+    return list.begin() + static_cast<std::ptrdiff_t>(index);
+  };
+  list.erase(at(begin), at(end));
+  list.insert(at(begin), std::make_move_iterator(replacement.begin()),
+              std::make_move_iterator(replacement.end()));
+}
+
+}  // namespace
+
 // Puts the statement's new findings and deferred decisions in place of its
 // old ones; the kept lists' ends of the statements after it follow.
-void IncrementalAnalysis::replace_statement(std::size_t edited, std::vector<Diagnostic> findings,
-                                            std::vector<PendingModelClass> pending) {
+void IncrementalAnalysis::replace_statement(std::size_t edited, FileAnalysis walked) {
   Statement& statement = statements_[edited];
   const std::size_t findings_begin = edited == 0 ? 0 : statements_[edited - 1].findings_end;
   const std::size_t pending_begin = edited == 0 ? 0 : statements_[edited - 1].pending_end;
-  const auto at = [](auto& list, std::size_t index) {
-    return list.begin() + static_cast<std::ptrdiff_t>(index);
-  };
-  findings_.erase(at(findings_, findings_begin), at(findings_, statement.findings_end));
-  findings_.insert(at(findings_, findings_begin), std::make_move_iterator(findings.begin()),
-                   std::make_move_iterator(findings.end()));
-  pending_.erase(at(pending_, pending_begin), at(pending_, statement.pending_end));
-  pending_.insert(at(pending_, pending_begin), std::make_move_iterator(pending.begin()),
-                  std::make_move_iterator(pending.end()));
+  splice(kept_.findings, findings_begin, statement.findings_end, walked.findings);
+  splice(kept_.pending_model_classes, pending_begin, statement.pending_end,
+         walked.pending_model_classes);
   const std::size_t old_findings_end = statement.findings_end;
   const std::size_t old_pending_end = statement.pending_end;
   for (std::size_t later = edited; later < statements_.size(); ++later) {
-    statements_[later].findings_end += findings_begin + findings.size() - old_findings_end;
-    statements_[later].pending_end += pending_begin + pending.size() - old_pending_end;
+    statements_[later].findings_end += findings_begin + walked.findings.size() - old_findings_end;
+    statements_[later].pending_end +=
+        pending_begin + walked.pending_model_classes.size() - old_pending_end;
   }
 }
 
 // The statements after the edited one, and their findings and deferred
 // decisions, moved by what the edit added or removed.
-void IncrementalAnalysis::move_statements_after(std::size_t edited, std::int64_t bytes,
-                                                std::int64_t rows) {
+void IncrementalAnalysis::move_statements_after(std::size_t edited, Growth growth) {
   for (std::size_t later = edited + 1; later < statements_.size(); ++later) {
     Statement& statement = statements_[later];
-    statement.start_byte = moved(statement.start_byte, bytes);
-    statement.end_byte = moved(statement.end_byte, bytes);
-    statement.start_row = moved(statement.start_row, rows);
-    statement.end_row = moved(statement.end_row, rows);
+    statement.start_byte = moved(statement.start_byte, growth.bytes);
+    statement.end_byte = moved(statement.end_byte, growth.bytes);
+    statement.start_row = moved(statement.start_row, growth.rows);
+    statement.end_row = moved(statement.end_row, growth.rows);
   }
-  if (rows != 0) {
-    for (std::size_t at = statements_[edited].findings_end; at < findings_.size(); ++at) {
-      findings_[at].line = moved(findings_[at].line, rows);
+  std::vector<Diagnostic>& findings = kept_.findings;
+  if (growth.rows != 0) {
+    for (std::size_t at = statements_[edited].findings_end; at < findings.size(); ++at) {
+      findings[at].line = moved(findings[at].line, growth.rows);
     }
   }
-  for (std::size_t at = statements_[edited].pending_end; at < pending_.size(); ++at) {
-    pending_[at].start_byte = moved(pending_[at].start_byte, bytes);
-    pending_[at].start.row = moved(pending_[at].start.row, rows);
+  std::vector<PendingModelClass>& pending = kept_.pending_model_classes;
+  for (std::size_t at = statements_[edited].pending_end; at < pending.size(); ++at) {
+    pending[at].start_byte = moved(pending[at].start_byte, growth.bytes);
+    pending[at].start.row = moved(pending[at].start.row, growth.rows);
   }
 }
 
@@ -303,9 +293,9 @@ void IncrementalAnalysis::move_statements_after(std::size_t edited, std::int64_t
 // file checks' over the new tree.
 FileAnalysis IncrementalAnalysis::result(const SourceFile& file, TSNode root,
                                          const AnalysisSettings& settings) const {
-  FileAnalysis analysis{path_, findings_, pending_};
-  StatementPass pass(file, settings, facts_, path_, analysis.findings);
-  run_file_checks(pass.ctx, root);
+  FileAnalysis analysis = kept_;
+  RulePass rules(file, settings, facts_, analysis, nullptr);
+  run_file_checks(rules.ctx, root);
   return analysis;
 }
 

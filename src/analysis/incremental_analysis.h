@@ -82,20 +82,23 @@ class IncrementalAnalysis {
   bool widgets_judged_on_whole_file(std::size_t edited) const;
   std::optional<std::size_t> statement_holding(const EditScope& edit) const;
   bool same_outline(const std::vector<TSNode>& children, std::size_t edited) const;
+  struct Growth {
+    std::int64_t bytes;
+    std::int64_t rows;
+  };
+  Growth growth_since(std::size_t edited, TSNode node) const;
   void set_extent(std::size_t at, TSNode node);
   void replace_records(std::size_t edited, ProjectRecords records);
-  void replace_statement(std::size_t edited, std::vector<Diagnostic> findings,
-                         std::vector<PendingModelClass> pending);
-  void move_statements_after(std::size_t edited, std::int64_t bytes, std::int64_t rows);
+  void replace_statement(std::size_t edited, FileAnalysis walked);
+  void move_statements_after(std::size_t edited, Growth growth);
   FileAnalysis result(const SourceFile& file, TSNode root, const AnalysisSettings& settings) const;
 
   bool valid_ = false;
   std::uint64_t edits_walked_alone_ = 0;
   std::uint64_t settings_version_ = 0;
-  std::shared_ptr<const std::string> path_;
   std::vector<Statement> statements_;
-  std::vector<Diagnostic> findings_;  // the walk's, in emission order
-  std::vector<PendingModelClass> pending_;
+  // The walk's findings in emission order, and its deferred decisions.
+  FileAnalysis kept_;
   FileFacts facts_;
   ProjectRecords records_;
   std::size_t module_code_statements_ = 0;
