@@ -28,11 +28,15 @@ std::optional<Fix> fix_for(const Snapshot& snapshot, const Diagnostic& finding,
                            const FixContext& context, bool unsafe_allowed) {
   if (!snapshot.tree || !wanted(finding, context)) return std::nullopt;
   const FixSite site{snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
-                     context.settings.config};
+                     context.settings.config, snapshot.memo};
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;
+    if (entry.safest == FixSafety::Unsafe && !unsafe_allowed) continue;
     std::optional<Fix> fix = entry.generate(site);
-    if (!fix || (fix->safety == FixSafety::Unsafe && !unsafe_allowed)) continue;
+    if (!fix) continue;
+    // A generator listed as unsafe is never asked in a safe run: it offers no safe fix.
+    if (entry.safest == FixSafety::Unsafe) fix->safety = FixSafety::Unsafe;
+    if (fix->safety == FixSafety::Unsafe && !unsafe_allowed) continue;
     if (!sort_edits(fix->edits, snapshot.file.text.size())) continue;
     fix->line = finding.line;
     fix->column = finding.column;

@@ -27,7 +27,7 @@ std::uint32_t Snapshot::byte_at(std::uint32_t line, std::uint32_t column) const 
 
 Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
                                 std::optional<SyntaxTree> tree) {
-  Snapshot snapshot{std::move(file), std::move(tree), std::move(findings), {}};
+  Snapshot snapshot{std::move(file), std::move(tree), std::move(findings), {}, {}};
   if (!snapshot.tree) snapshot.tree = parse_source(snapshot.file.text);
   snapshot.line_starts = line_starts_of(snapshot.file.text);
   return snapshot;

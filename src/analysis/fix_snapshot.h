@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/text_memo.h"
 #include "rules/diagnostic.h"
 #include "source/model_closure.h"
 #include "source/source_file.h"
@@ -19,6 +20,8 @@ struct Snapshot {
   std::optional<SyntaxTree> tree;
   std::vector<Diagnostic> findings;
   std::vector<std::uint32_t> line_starts;
+  // What the fix generators worked out for this text; filled as they ask.
+  mutable TextMemo memo;
 
   // The byte at a line and byte column (both from 1) of this text.
   std::uint32_t byte_at(std::uint32_t line, std::uint32_t column) const;

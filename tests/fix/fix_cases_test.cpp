@@ -223,6 +223,31 @@ TEST(FixCases, ManyModuleStatementsMoveInOrder) {
   EXPECT_TRUE(fixed.remaining.empty());
 }
 
+// A run without --unsafe applies only safe fixes and counts the remaining
+// findings that an unsafe fix would repair, whichever generator offers it.
+TEST(FixCases, SafeRunCountsTheUnsafeFixes) {
+  struct CountCase {
+    const char* name;
+    std::string before;
+    std::size_t applied;
+    std::size_t unsafe_offered;
+  };
+  const CountCase cases[] = {
+      {"a move", "def f():\n    return X\n\n\nX = 1\n", 0, 1},
+      {"a move that would run the module's code", "def f():\n    return 1\n\n\nX = f()\n", 0, 0},
+      {"a hint only the unsafe class drops", CALLEE + "total: float = f()\n", 0, 1},
+      {"a safe fix applied, an unsafe one counted",
+       "def f(name):\n    \"\"\"Use *name*.\"\"\"\n    logger.info(\"opening %s\", name)\n", 1, 1},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileFixes fixed = fix_snippet(c.before, {SOURCE_PATH});
+    EXPECT_EQ(fixed.applied.size(), c.applied);
+    EXPECT_EQ(fixed.unsafe_offered, c.unsafe_offered);
+    for (const Fix& fix : fixed.applied) EXPECT_EQ(fix.safety, FixSafety::Safe);
+  }
+}
+
 TEST(FixCases, RemainingFindingsAreThoseOfTheFixedText) {
   const FileFixes fixed =
       fix_snippet("def test_a():\n    assert r == 3\n    assert f(a,\nb) == 1\n", {TEST_PATH});
