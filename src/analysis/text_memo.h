@@ -1,5 +1,6 @@
-// What fix generators work out once for a whole text (the module as the
-// statement move sees it) and reuse for each of the text's findings. It
+// What the fix engine and its generators work out once for a whole text
+// (its line index, the module as the statement move sees it) and reuse for
+// each of the text's findings. It
 // belongs to the text's snapshot, so it goes with the text; a moved or
 // copied memo starts empty, since what it holds may point into the bytes of
 // the text it was made for.
