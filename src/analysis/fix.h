@@ -49,4 +49,7 @@ struct FixSite {
 // The edits of a finding's fix, or nothing.
 using FixGenerator = std::optional<Fix> (*)(const FixSite& site);
 
+// Whether a generator offers a fix for the finding, told without its edits.
+using FixOffer = bool (*)(const FixSite& site);
+
 }  // namespace tolvar

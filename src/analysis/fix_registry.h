@@ -14,6 +14,9 @@ struct FixEntry {
   Rule rule;
   FixGenerator generate;
   FixSafety safest;  // the safest class among the fixes it offers
+  // For a generator of unsafe fixes only, when making the edits costs more
+  // than telling whether it offers any: what a safe run's count asks.
+  FixOffer offers = nullptr;
 };
 
 inline constexpr FixEntry FIX_GENERATORS[] = {
@@ -27,7 +30,7 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::AssertInProduction, fix_assert_in_production, FixSafety::Unsafe},
     {Rule::NonePolymorphism, fix_none_polymorphism, FixSafety::Unsafe},
     {Rule::QtModelParent, fix_qt_model_parent, FixSafety::Unsafe},
-    {Rule::ModuleOrder, fix_module_order_move, FixSafety::Unsafe},
+    {Rule::ModuleOrder, fix_module_order_move, FixSafety::Unsafe, offers_module_order_move},
 };
 
 }  // namespace tolvar

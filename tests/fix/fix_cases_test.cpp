@@ -4,7 +4,10 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include "analysis/fix_snapshot.h"
+#include "analysis/fixes.h"
 #include "fix/fix_support.h"
+#include "support/analyse.h"
 
 namespace tolvar::testing {
 namespace {
@@ -204,6 +207,24 @@ TEST(FixCases, BeforeAndAfter) {
     EXPECT_EQ(fixed.text, c.after);
     EXPECT_EQ(fixed.applied.empty(), c.before == c.after);
     EXPECT_EQ(fix_snippet(fixed.text, run).text, fixed.text) << "a second run changed it";
+  }
+}
+
+// What a safe run counts for the statement move is what the move would offer.
+TEST(FixCases, MoveOffersExactlyWhenItMakesAFix) {
+  const Config config;
+  for (const FixCase& c : CASES) {
+    SCOPED_TRACE(c.name);
+    SnippetOptions options;
+    options.path = c.path;
+    const Snapshot snapshot =
+        snapshot_with_findings(SourceFile{c.path, c.before}, analyse_snippet(c.before, options));
+    for (const Diagnostic& finding : snapshot.findings) {
+      if (finding.rule != Rule::ModuleOrder) continue;
+      const FixSite site{snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
+                         config, snapshot.memo};
+      EXPECT_EQ(offers_module_order_move(site), fix_module_order_move(site).has_value());
+    }
   }
 }
 

@@ -96,15 +96,27 @@ ModuleView* view_of(const FixSite& site) {
   return view ? &*view : nullptr;
 }
 
-}  // namespace
-
-std::optional<Fix> fix_module_order_move(const FixSite& site) {
-  ModuleView* view = view_of(site);
+// The statement at the finding, when it may move: the statements that move
+// along never stop it, so whether a fix is offered is known here.
+std::optional<std::size_t> movable_at(const FixSite& site, ModuleView* view) {
   if (view == nullptr) return std::nullopt;
   const auto index = view->index_at(site.byte);
   if (!index || !view->statements[*index].movable || blocked(*index, {*index}, *view)) {
     return std::nullopt;
   }
+  return index;
+}
+
+}  // namespace
+
+bool offers_module_order_move(const FixSite& site) {
+  return movable_at(site, view_of(site)).has_value();
+}
+
+std::optional<Fix> fix_module_order_move(const FixSite& site) {
+  ModuleView* view = view_of(site);
+  const auto index = movable_at(site, view);
+  if (!index) return std::nullopt;
   const std::vector<std::size_t> group = group_of(*index, *view);
   Fix fix{Rule::ModuleOrder,
           FixSafety::Unsafe,
