@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/edit.h"
+#include "analysis/text_memo.h"
 #include "config/config.h"
 #include "rules/rule_table.h"
 
@@ -35,15 +36,20 @@ struct Fix {
   bool shares_insertions = true;
 };
 
-// Where a generator looks: the parsed text and the finding's first byte.
+// Where a generator looks: the parsed text and the finding's first byte,
+// and what generators keep about the text between its findings.
 struct FixSite {
   std::string_view source;
   TSNode root;
   std::uint32_t byte;
   const Config& config;
+  TextMemo& memo;
 };
 
 // The edits of a finding's fix, or nothing.
 using FixGenerator = std::optional<Fix> (*)(const FixSite& site);
+
+// Whether a generator offers a fix for the finding, told without its edits.
+using FixOffer = bool (*)(const FixSite& site);
 
 }  // namespace tolvar

@@ -23,22 +23,53 @@ bool wanted(const Diagnostic& finding, const FixContext& context) {
          has_generator(finding.rule);
 }
 
+FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
+  return {snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
+          context.settings.config, snapshot.memo};
+}
+
+// The entry's fix with its edits in order, or nothing.
+std::optional<Fix> generated(const FixEntry& entry, const FixSite& site) {
+  std::optional<Fix> fix = entry.generate(site);
+  if (!fix) return std::nullopt;
+  // A generator listed as unsafe is never asked in a safe run: it offers no safe fix.
+  if (entry.safest == FixSafety::Unsafe) fix->safety = FixSafety::Unsafe;
+  if (!sort_edits(fix->edits, site.source.size())) return std::nullopt;
+  return fix;
+}
+
 // The first fix that a generator of the finding's rule offers in an allowed class.
 std::optional<Fix> fix_for(const Snapshot& snapshot, const Diagnostic& finding,
                            const FixContext& context, bool unsafe_allowed) {
   if (!snapshot.tree || !wanted(finding, context)) return std::nullopt;
-  const FixSite site{snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
-                     context.settings.config};
+  const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;
-    std::optional<Fix> fix = entry.generate(site);
+    if (entry.safest == FixSafety::Unsafe && !unsafe_allowed) continue;
+    std::optional<Fix> fix = generated(entry, site);
     if (!fix || (fix->safety == FixSafety::Unsafe && !unsafe_allowed)) continue;
-    if (!sort_edits(fix->edits, snapshot.file.text.size())) continue;
     fix->line = finding.line;
     fix->column = finding.column;
     return fix;
   }
   return std::nullopt;
+}
+
+// Whether the fix that --unsafe would take for the finding is unsafe; a
+// generator that can tell whether it offers one is not asked for its edits.
+bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
+                        const FixContext& context) {
+  if (!snapshot.tree || !wanted(finding, context)) return false;
+  const FixSite site = site_of(snapshot, finding, context);
+  for (const FixEntry& entry : FIX_GENERATORS) {
+    if (entry.rule != finding.rule) continue;
+    if (entry.offers != nullptr && entry.safest == FixSafety::Unsafe) {
+      if (entry.offers(site)) return true;
+      continue;
+    }
+    if (const auto fix = generated(entry, site)) return fix->safety == FixSafety::Unsafe;
+  }
+  return false;
 }
 
 // A fix that failed its check, by rule and the byte of its finding.
@@ -185,10 +216,8 @@ void fall_back_one_by_one(Round& round, std::vector<Fix> batch, const FixContext
 
 std::size_t count_unsafe_offered(const Snapshot& snapshot, const FixContext& context) {
   return static_cast<std::size_t>(std::count_if(
-      snapshot.findings.begin(), snapshot.findings.end(), [&](const Diagnostic& finding) {
-        const auto fix = fix_for(snapshot, finding, context, true);
-        return fix && fix->safety == FixSafety::Unsafe;
-      }));
+      snapshot.findings.begin(), snapshot.findings.end(),
+      [&](const Diagnostic& finding) { return unsafe_fix_offered(snapshot, finding, context); }));
 }
 
 bool any_wanted(const std::vector<Diagnostic>& findings, const FixContext& context) {

@@ -1,35 +1,24 @@
 #include "analysis/fix_snapshot.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "report/order.h"
 
 namespace tolvar {
-namespace {
-
-std::vector<std::uint32_t> line_starts_of(std::string_view text) {
-  std::vector<std::uint32_t> starts{0};
-  for (const char* at = text.data();
-       (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));) {
-    ++at;
-    starts.push_back(static_cast<std::uint32_t>(at - text.data()));
-  }
-  return starts;
+const LineIndex& Snapshot::lines() const {
+  return memo.get<LineIndex>([&] { return LineIndex(file.text, LineBreaks::Feed); });
 }
 
-}  // namespace
-
 std::uint32_t Snapshot::byte_at(std::uint32_t line, std::uint32_t column) const {
-  const std::size_t row = line == 0 ? 0 : line - 1;
-  const std::uint32_t start = row < line_starts.size() ? line_starts[row] : line_starts.back();
-  return start + (column == 0 ? 0 : column - 1);
+  const LineIndex& index = lines();
+  const std::size_t row = std::min<std::size_t>(line == 0 ? 0 : line - 1, index.count() - 1);
+  return static_cast<std::uint32_t>(index.start(row)) + (column == 0 ? 0 : column - 1);
 }
 
 Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
                                 std::optional<SyntaxTree> tree) {
   Snapshot snapshot{std::move(file), std::move(tree), std::move(findings), {}};
   if (!snapshot.tree) snapshot.tree = parse_source(snapshot.file.text);
-  snapshot.line_starts = line_starts_of(snapshot.file.text);
   return snapshot;
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/text_memo.h"
 #include "rules/diagnostic.h"
+#include "source/line_index.h"
 #include "source/model_closure.h"
 #include "source/source_file.h"
 #include "source/syntax_tree.h"
@@ -18,7 +20,11 @@ struct Snapshot {
   SourceFile file;
   std::optional<SyntaxTree> tree;
   std::vector<Diagnostic> findings;
-  std::vector<std::uint32_t> line_starts;
+  // What the engine and the fix generators worked out for this text.
+  mutable TextMemo memo;
+
+  // The text's lines as tolvar counts them, taken on first use.
+  const LineIndex& lines() const;
 
   // The byte at a line and byte column (both from 1) of this text.
   std::uint32_t byte_at(std::uint32_t line, std::uint32_t column) const;

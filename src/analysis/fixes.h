@@ -18,5 +18,6 @@ std::optional<Fix> fix_assert_in_production(const FixSite& site);
 std::optional<Fix> fix_none_polymorphism(const FixSite& site);
 std::optional<Fix> fix_qt_model_parent(const FixSite& site);
 std::optional<Fix> fix_module_order_move(const FixSite& site);
+bool offers_module_order_move(const FixSite& site);
 
 }  // namespace tolvar

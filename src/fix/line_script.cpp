@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "source/line_index.h"
+
 namespace tolvar {
 namespace {
 
@@ -79,13 +81,13 @@ std::vector<LineOp> middle_script(const Middle& mid) {
 }  // namespace
 
 std::vector<std::string_view> lines_of(std::string_view text) {
+  const LineIndex index(text, LineBreaks::Feed);
   Lines lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t feed = text.find('\n', start);
-    const std::size_t end = feed == std::string_view::npos ? text.size() : feed + 1;
-    lines.push_back(text.substr(start, end - start));
-    start = end;
+  lines.reserve(index.count());
+  for (std::size_t line = 0; line < index.count(); ++line) {
+    const std::size_t start = index.start(line);
+    const std::size_t end = line + 1 < index.count() ? index.start(line + 1) : text.size();
+    if (start < end) lines.push_back(text.substr(start, end - start));  // none past a last feed
   }
   return lines;
 }

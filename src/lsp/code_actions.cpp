@@ -156,11 +156,6 @@ std::optional<Insertion> ignore_insertion(const Place& place) {
   return insertion;
 }
 
-bool is_import(TSNode node) {
-  const NodeKind kind = kind_of(node);
-  return kind == NodeKind::ImportStatement || kind == NodeKind::ImportFromStatement;
-}
-
 // The import statement that starts at the byte, found from the root down.
 std::optional<TSNode> import_at(TSNode root, std::size_t offset) {
   TSTreeCursor cursor = ts_tree_cursor_new(root);
@@ -169,7 +164,8 @@ std::optional<TSNode> import_at(TSNode root, std::size_t offset) {
                        &cursor, static_cast<std::uint32_t>(offset)) >= 0) {
     const TSNode node = ts_tree_cursor_current_node(&cursor);
     if (ts_node_start_byte(node) > offset) break;
-    if (ts_node_start_byte(node) == offset && is_import(node)) found = node;
+    if (ts_node_start_byte(node) == offset && is_import_statement(node, FutureImports::Excluded))
+      found = node;
   }
   ts_tree_cursor_delete(&cursor);
   return found;
@@ -183,7 +179,7 @@ std::optional<Insertion> note_insertion(const Place& place) {
   auto import = import_at(root_node(*place.document.tree), place.lines.offset_of(place.finding));
   if (!import) return std::nullopt;
   for (TSNode previous = ts_node_prev_named_sibling(*import);
-       !ts_node_is_null(previous) && is_import(previous);
+       !ts_node_is_null(previous) && is_import_statement(previous, FutureImports::Excluded);
        previous = ts_node_prev_named_sibling(previous)) {
     import = previous;
   }

@@ -13,6 +13,7 @@ constexpr std::pair<std::string_view, NodeKind> NAMED_KINDS[] = {
     {"if_statement", NodeKind::IfStatement},
     {"import_statement", NodeKind::ImportStatement},
     {"import_from_statement", NodeKind::ImportFromStatement},
+    {"future_import_statement", NodeKind::FutureImportStatement},
     {"assert_statement", NodeKind::AssertStatement},
     {"class_definition", NodeKind::ClassDefinition},
     {"function_definition", NodeKind::FunctionDefinition},

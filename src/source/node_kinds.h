@@ -19,6 +19,7 @@ enum class NodeKind : std::uint8_t {
   IfStatement,
   ImportStatement,
   ImportFromStatement,
+  FutureImportStatement,
   AssertStatement,
   ClassDefinition,
   FunctionDefinition,
@@ -57,6 +58,7 @@ constexpr InExpressions where_in_expressions(NodeKind kind) {
     case NodeKind::IfStatement:
     case NodeKind::ImportStatement:
     case NodeKind::ImportFromStatement:
+    case NodeKind::FutureImportStatement:
     case NodeKind::AssertStatement:
     case NodeKind::ClassDefinition:
     case NodeKind::FunctionDefinition:
@@ -69,6 +71,20 @@ constexpr InExpressions where_in_expressions(NodeKind kind) {
       return InExpressions::Anywhere;
   }
   return InExpressions::Anywhere;
+}
+
+// Whether `from __future__ import` counts as an import statement: it binds
+// its names as the others do, but is a directive to the compiler that must
+// come first in the module.
+enum class FutureImports : std::uint8_t { Excluded, Included };
+
+constexpr bool is_import_statement(NodeKind kind, FutureImports futures) {
+  return kind == NodeKind::ImportStatement || kind == NodeKind::ImportFromStatement ||
+         (futures == FutureImports::Included && kind == NodeKind::FutureImportStatement);
+}
+
+inline bool is_import_statement(TSNode node, FutureImports futures) {
+  return is_import_statement(kind_of(node), futures);
 }
 
 // Whether every child of the node is an expression: the nodes whose inside

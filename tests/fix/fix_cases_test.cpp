@@ -4,7 +4,10 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include "analysis/fix_snapshot.h"
+#include "analysis/fixes.h"
 #include "fix/fix_support.h"
+#include "support/analyse.h"
 
 namespace tolvar::testing {
 namespace {
@@ -207,6 +210,24 @@ TEST(FixCases, BeforeAndAfter) {
   }
 }
 
+// What a safe run counts for the statement move is what the move would offer.
+TEST(FixCases, MoveOffersExactlyWhenItMakesAFix) {
+  const Config config;
+  for (const FixCase& c : CASES) {
+    SCOPED_TRACE(c.name);
+    SnippetOptions options;
+    options.path = c.path;
+    const Snapshot snapshot =
+        snapshot_with_findings(SourceFile{c.path, c.before}, analyse_snippet(c.before, options));
+    for (const Diagnostic& finding : snapshot.findings) {
+      if (finding.rule != Rule::ModuleOrder) continue;
+      const FixSite site{snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
+                         config, snapshot.memo};
+      EXPECT_EQ(offers_module_order_move(site), fix_module_order_move(site).has_value());
+    }
+  }
+}
+
 // Thirty module constants after the first def all move in one run, in order.
 TEST(FixCases, ManyModuleStatementsMoveInOrder) {
   std::string tail;
@@ -221,6 +242,31 @@ TEST(FixCases, ManyModuleStatementsMoveInOrder) {
   const FileFixes fixed = fix_snippet("import os\n\n\n" + def + "\n\n" + tail, run);
   EXPECT_EQ(fixed.text, "import os\n\n\n" + moved + "\n\n" + def);
   EXPECT_TRUE(fixed.remaining.empty());
+}
+
+// A run without --unsafe applies only safe fixes and counts the remaining
+// findings that an unsafe fix would repair, whichever generator offers it.
+TEST(FixCases, SafeRunCountsTheUnsafeFixes) {
+  struct CountCase {
+    const char* name;
+    std::string before;
+    std::size_t applied;
+    std::size_t unsafe_offered;
+  };
+  const CountCase cases[] = {
+      {"a move", "def f():\n    return X\n\n\nX = 1\n", 0, 1},
+      {"a move that would run the module's code", "def f():\n    return 1\n\n\nX = f()\n", 0, 0},
+      {"a hint only the unsafe class drops", CALLEE + "total: float = f()\n", 0, 1},
+      {"a safe fix applied, an unsafe one counted",
+       "def f(name):\n    \"\"\"Use *name*.\"\"\"\n    logger.info(\"opening %s\", name)\n", 1, 1},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileFixes fixed = fix_snippet(c.before, {SOURCE_PATH});
+    EXPECT_EQ(fixed.applied.size(), c.applied);
+    EXPECT_EQ(fixed.unsafe_offered, c.unsafe_offered);
+    for (const Fix& fix : fixed.applied) EXPECT_EQ(fix.safety, FixSafety::Safe);
+  }
 }
 
 TEST(FixCases, RemainingFindingsAreThoseOfTheFixedText) {

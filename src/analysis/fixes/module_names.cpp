@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar {
@@ -15,11 +16,6 @@ using namespace std::string_view_literals;
 // How a statement uses an identifier.
 enum class Role : std::uint8_t { Reads, Binds, CallsOn };
 
-bool is_import(std::string_view type) {
-  return type == "import_statement" || type == "import_from_statement" ||
-         type == "future_import_statement";
-}
-
 bool is_comprehension(std::string_view type) {
   return type == "list_comprehension" || type == "set_comprehension" ||
          type == "dictionary_comprehension" || type == "generator_expression";
@@ -27,7 +23,7 @@ bool is_comprehension(std::string_view type) {
 
 // What a node of type `parent` makes of its child in `field`: Reads when it
 // leaves the child's use as its own ancestors see it.
-Role role_for(std::string_view parent, std::string_view field, TSNode child) {
+Role role_for(TSNode parent_node, std::string_view parent, std::string_view field, TSNode child) {
   if ((parent == "assignment" || parent == "augmented_assignment" || parent == "for_statement") &&
       field == "left") {
     return Role::Binds;
@@ -38,7 +34,8 @@ Role role_for(std::string_view parent, std::string_view field, TSNode child) {
     return Role::Binds;
   }
   if (parent == "as_pattern_target" || parent == "delete_statement" || parent == "case_pattern" ||
-      parent == "global_statement" || parent == "nonlocal_statement" || is_import(parent)) {
+      parent == "global_statement" || parent == "nonlocal_statement" ||
+      is_import_statement(parent_node, FutureImports::Included)) {
     return Role::Binds;
   }
   const std::string_view type = ts_node_type(child);
@@ -103,7 +100,7 @@ struct NameWalk {
 Frame child_frame(Frame& parent, TSNode parent_node, TSNode child, std::string_view field) {
   const std::string_view parent_type = ts_node_type(parent_node);
   Frame frame;
-  const Role role = role_for(parent_type, field, child);
+  const Role role = role_for(parent_node, parent_type, field, child);
   frame.role = role == Role::Reads ? parent.role : role;
   frame.scopes = parent.scopes;
   if (parent.scope != nullptr && ts_node_type(child) == "for_in_clause"sv && !parent.clause_seen) {
@@ -206,7 +203,7 @@ StatementNames names_of_statement(TSNode statement, std::string_view source,
 NameList imported_names(TSNode root, std::string_view source) {
   NameList names;
   for_each_named_child(root, [&](TSNode statement) {
-    if (!is_import(ts_node_type(statement))) return;
+    if (!is_import_statement(statement, FutureImports::Included)) return;
     const StatementNames bound = names_of_statement(statement, source, {});
     names.insert(names.end(), bound.binds.begin(), bound.binds.end());
   });
@@ -225,7 +222,7 @@ NameList code_names(TSNode root, std::string_view source, const NameList& import
       if (auto name = field_child(definition, "name")) names.push_back(node_text(*name, source));
       return;
     }
-    if (type == "comment" || is_import(type)) return;
+    if (type == "comment" || is_import_statement(definition, FutureImports::Included)) return;
     const StatementNames used = names_of_statement(statement, source, imported);
     const bool runs_code = std::any_of(used.mentions.begin(), used.mentions.end(),
                                        [&](std::string_view name) { return lists(names, name); });

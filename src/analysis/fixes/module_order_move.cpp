@@ -89,40 +89,34 @@ std::vector<std::size_t> group_of(std::size_t index, ModuleView& view) {
   return group;
 }
 
-// The view of the text asked about last, per thread: the engine asks for
-// every finding of one text in turn, and a view walks the whole module. It
-// is taken again unless the text (its bytes and where they lie) and the tree
-// are the same, so the names it holds point into the caller's text.
+// The view of the text, taken once: the engine asks for every finding of
+// one text in turn, and a view walks the whole module.
 ModuleView* view_of(const FixSite& site) {
-  struct Cached {
-    std::string text;
-    const char* data = nullptr;
-    const void* tree = nullptr;
-    const void* root = nullptr;
-    std::optional<ModuleView> view;
-  };
-  thread_local Cached cached;
-  const bool same = cached.data == site.source.data() && cached.tree == site.root.tree &&
-                    cached.root == site.root.id && cached.text == site.source;
-  if (!same) {
-    cached.view = module_view(site);
-    cached.text = site.source;
-    cached.data = site.source.data();
-    cached.tree = site.root.tree;
-    cached.root = site.root.id;
-  }
-  return cached.view ? &*cached.view : nullptr;
+  auto& view = site.memo.get<std::optional<ModuleView>>([&] { return module_view(site); });
+  return view ? &*view : nullptr;
 }
 
-}  // namespace
-
-std::optional<Fix> fix_module_order_move(const FixSite& site) {
-  ModuleView* view = view_of(site);
+// The statement at the finding, when it may move: the statements that move
+// along never stop it, so whether a fix is offered is known here.
+std::optional<std::size_t> movable_at(const FixSite& site, ModuleView* view) {
   if (view == nullptr) return std::nullopt;
   const auto index = view->index_at(site.byte);
   if (!index || !view->statements[*index].movable || blocked(*index, {*index}, *view)) {
     return std::nullopt;
   }
+  return index;
+}
+
+}  // namespace
+
+bool offers_module_order_move(const FixSite& site) {
+  return movable_at(site, view_of(site)).has_value();
+}
+
+std::optional<Fix> fix_module_order_move(const FixSite& site) {
+  ModuleView* view = view_of(site);
+  const auto index = movable_at(site, view);
+  if (!index) return std::nullopt;
   const std::vector<std::size_t> group = group_of(*index, *view);
   Fix fix{Rule::ModuleOrder,
           FixSafety::Unsafe,

@@ -90,7 +90,7 @@ bool movable_shape(TSNode statement, std::string_view source) {
       continues_with_backslash(statement, source)) {
     return false;
   }
-  if (type == "import_statement" || type == "import_from_statement") return true;
+  if (is_import_statement(statement, FutureImports::Excluded)) return true;
   if (type != "expression_statement" || ts_node_named_child_count(statement) != 1) return false;
   const std::string_view inner = ts_node_type(ts_node_named_child(statement, 0));
   return inner == "assignment" || inner == "augmented_assignment";
@@ -137,8 +137,7 @@ ViewStatement statement_at(const Children& children, std::size_t index, const Na
   statement.start = ts_node_start_byte(node);
   statement.names = names_of_statement(node, children.source, names.imported);
   statement.runs_code = reads_code(statement.names, names.code);
-  const std::string_view type = ts_node_type(node);
-  statement.is_import = type == "import_statement" || type == "import_from_statement";
+  statement.is_import = is_import_statement(node, FutureImports::Excluded);
   statement.movable = !statement.runs_code && !statement.names.binds_unknown &&
                       movable_shape(node, children.source) && lay_out(children, index, statement);
   return statement;

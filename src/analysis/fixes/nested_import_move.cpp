@@ -8,21 +8,16 @@
 
 #include "analysis/fix_site.h"
 #include "analysis/fixes.h"
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar {
 namespace {
 
-bool is_import(TSNode node) {
-  const std::string_view type = ts_node_type(node);
-  return type == "import_statement" || type == "import_from_statement" ||
-         type == "future_import_statement";
-}
-
 // The names an import binds; empty for a star import.
 std::vector<std::string_view> bound_names(TSNode import, std::string_view source) {
   std::vector<std::string_view> names;
-  const bool from = ts_node_type(import) == std::string_view("import_from_statement");
+  const bool from = kind_of(import) == NodeKind::ImportFromStatement;
   for_each_named_child(import, [&](TSNode part) {
     if (from && ts_node_eq(part, ts_node_named_child(import, 0))) return;  // the module
     const std::string_view type = ts_node_type(part);
@@ -78,7 +73,7 @@ bool rebinds(TSNode function, std::string_view name, std::string_view source, TS
     const bool binds = type == "assignment" || type == "augmented_assignment" ||
                        type == "for_statement" || type == "global_statement" ||
                        type == "nonlocal_statement" || type == "delete_statement";
-    if (is_import(node)) {
+    if (is_import_statement(node, FutureImports::Included)) {
       found = node_text(node, source).find(name) != std::string_view::npos;
     } else if (type == "as_pattern") {
       found = mentions(node, name, source, except, false);
@@ -103,7 +98,7 @@ std::optional<std::uint32_t> import_block_end(TSNode root, std::string_view sour
     const bool docstring =
         !last && ts_node_type(statement) == std::string_view("expression_statement") &&
         ts_node_type(ts_node_named_child(statement, 0)) == std::string_view("string");
-    if (is_import(statement)) {
+    if (is_import_statement(statement, FutureImports::Included)) {
       last = statement;
     } else if (!docstring || last) {
       done = true;

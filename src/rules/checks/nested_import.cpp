@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "rules/checks.h"
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
 namespace tolvar {
 namespace {
-
-bool is_import(TSNode node) {
-  const NodeKind kind = kind_of(node);
-  return kind == NodeKind::ImportStatement || kind == NodeKind::ImportFromStatement;
-}
 
 bool contains_note_ignoring_case(std::string_view line) {
   for (std::size_t at = 0; at + 4 <= line.size(); ++at) {
@@ -74,7 +70,7 @@ bool has_note_comment_above(std::string_view text_before_group) {
 // the cost follows the depth, not the number of statements before it.
 bool continues_import_group(TSNode import) {
   const TSNode previous = ts_node_prev_named_sibling(import);
-  return !ts_node_is_null(previous) && is_import(previous);
+  return !ts_node_is_null(previous) && is_import_statement(previous, FutureImports::Excluded);
 }
 
 // Calls `visit` with `group_start` and each import of the unbroken run of
@@ -95,7 +91,7 @@ void for_each_import_of_group(TSNode group_start, TSNode parent, Visit&& visit) 
     do {
       const TSNode child = ts_tree_cursor_current_node(&cursor);
       if (!is_named(child)) continue;
-      if (!is_import(child)) break;
+      if (!is_import_statement(child, FutureImports::Excluded)) break;
       visit(child);
     } while (ts_tree_cursor_goto_next_sibling(&cursor));
   }
