@@ -75,31 +75,33 @@ Server start(const char* program) {
   return server;
 }
 
-// Reads messages until the diagnostics of `version` arrive; their count.
-std::size_t await_diagnostics(tolvar::lsp::MessageReader& reader, int version) {
+// Reads messages until one for which `wanted` holds.
+template <typename Wanted>
+json await_message(tolvar::lsp::MessageReader& reader, Wanted wanted) {
   std::string body;
   std::string error;
   while (reader.next(body, error) == tolvar::lsp::ReadResult::Message) {
-    const json message = json::parse(body);
-    if (message.value("method", "") == "textDocument/publishDiagnostics" &&
-        message["params"].value("version", -1) == version) {
-      return message["params"]["diagnostics"].size();
-    }
+    json message = json::parse(body);
+    if (wanted(message)) return message;
   }
   std::fprintf(stderr, "tolvar_lsp_latency: the server stopped: %s\n", error.c_str());
   std::exit(1);
 }
 
-// Reads messages until the answer to request `id`.
+// The count of the diagnostics of `version`, once they arrive.
+std::size_t await_diagnostics(tolvar::lsp::MessageReader& reader, int version) {
+  return await_message(reader,
+                       [&](const json& message) {
+                         return message.value("method", "") == "textDocument/publishDiagnostics" &&
+                                message["params"].value("version", -1) == version;
+                       })["params"]["diagnostics"]
+      .size();
+}
+
 void await_answer(tolvar::lsp::MessageReader& reader, int id) {
-  std::string body;
-  std::string error;
-  while (reader.next(body, error) == tolvar::lsp::ReadResult::Message) {
-    const json message = json::parse(body);
-    if (message.value("id", -1) == id && !message.contains("method")) return;
-  }
-  std::fprintf(stderr, "tolvar_lsp_latency: the server stopped: %s\n", error.c_str());
-  std::exit(1);
+  await_message(reader, [&](const json& message) {
+    return message.value("id", -1) == id && !message.contains("method");
+  });
 }
 
 // Where to edit: `into` bytes into the first `needle` from `from`.

@@ -115,10 +115,12 @@ std::optional<json> LspClient::receive_until(const std::function<bool(const json
   return std::nullopt;
 }
 
-std::optional<json> LspClient::answer(int id) {
-  return receive_until([&](const json& message) {
-    return message.contains("id") && message["id"] == id && !message.contains("method");
-  });
+std::optional<json> LspClient::answer(int id, std::vector<json>* skipped) {
+  return receive_until(
+      [&](const json& message) {
+        return message.contains("id") && message["id"] == id && !message.contains("method");
+      },
+      skipped);
 }
 
 std::optional<json> LspClient::diagnostics_for(const std::string& uri) {
@@ -134,11 +136,7 @@ std::optional<std::vector<json>> LspClient::settle(const std::string& uri, int i
            {"range", range_json(0, 0, 0, 0)},
            {"context", {{"diagnostics", json::array()}, {"only", json::array()}}}});
   std::vector<json> before;
-  const auto answered = receive_until(
-      [&](const json& message) {
-        return message.contains("id") && message["id"] == id && !message.contains("method");
-      },
-      &before);
+  const auto answered = answer(id, &before);
   if (!answered) return std::nullopt;
   return before;
 }

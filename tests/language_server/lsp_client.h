@@ -36,8 +36,8 @@ class LspClient {
   // Messages until one matches; the others are kept in `skipped`.
   std::optional<json> receive_until(const std::function<bool(const json&)>& wanted,
                                     std::vector<json>* skipped = nullptr);
-  // The answer to request `id`.
-  std::optional<json> answer(int id);
+  // The answer to request `id`; the messages before it go to `skipped`.
+  std::optional<json> answer(int id, std::vector<json>* skipped = nullptr);
   // The next diagnostics published for `uri`.
   std::optional<json> diagnostics_for(const std::string& uri);
   // Asks for no code actions of `uri` as request `id`, which the server
