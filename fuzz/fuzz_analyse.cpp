@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "facts/contributing_files.h"
 #include "report/order.h"
 #include "report/report.h"
 #include "rules/emission.h"
-#include "source/contributing_files.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "analysis/fix_engine.h"
+#include "fixes/fix_engine.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 

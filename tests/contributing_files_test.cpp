@@ -1,6 +1,6 @@
 // Parsing only the import-root files that hold a searched name gives the
 // same Qt model classes as parsing every file.
-#include "source/contributing_files.h"
+#include "facts/contributing_files.h"
 
 #include <gtest/gtest.h>
 

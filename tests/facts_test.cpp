@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "source/project_facts.h"
+#include "facts/project_facts.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar {

@@ -1,6 +1,6 @@
 // The work-list closure of the Qt model classes against the plain definition:
 // whole passes over every record until nothing changes.
-#include "source/model_closure.h"
+#include "facts/model_closure.h"
 
 #include <gtest/gtest.h>
 

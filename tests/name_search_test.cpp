@@ -1,5 +1,5 @@
 // The byte search for names: any name anywhere counts, nothing else does.
-#include "source/name_search.h"
+#include "facts/name_search.h"
 
 #include <gtest/gtest.h>
 

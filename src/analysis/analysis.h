@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "config/config.h"
+#include "facts/project_facts.h"
 #include "rules/diagnostic.h"
 #include "rules/emission.h"
 #include "rules/rule_context.h"
 #include "source/node_kinds.h"
-#include "source/project_facts.h"
 #include "source/source_file.h"
 
 namespace tolvar {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "source/project_facts.h"
+#include "facts/project_facts.h"
 #include "source/source_file.h"
 
 namespace tolvar {

@@ -15,9 +15,9 @@
 #include "analysis/analysis.h"
 #include "analysis/incremental_analysis.h"
 #include "config/config.h"
+#include "facts/contributing_files.h"
+#include "facts/model_closure.h"
 #include "rules/emission.h"
-#include "source/contributing_files.h"
-#include "source/model_closure.h"
 
 namespace tolvar {
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "analysis/analysis.h"
+#include "facts/project_facts.h"
 #include "rules/emission.h"
 #include "rules/rule_context.h"
-#include "source/project_facts.h"
 #include "source/source_file.h"
 #include "source/text_index.h"
 

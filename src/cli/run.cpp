@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/command_line.h"
 #include "analysis/project.h"
 #include "analysis/run_settings.h"
+#include "command_line/command_line.h"
 #include "report/exit_status.h"
 #include "report/order.h"
 #include "report/report.h"

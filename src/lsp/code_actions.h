@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/fix_engine.h"
+#include "fixes/fix_engine.h"
 #include "lsp/document.h"
 #include "lsp/messages.h"
 #include "rules/diagnostic.h"

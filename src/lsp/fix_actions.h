@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "analysis/fix.h"
+#include "fixes/fix.h"
 #include "lsp/document.h"
 #include "lsp/messages.h"
 #include "lsp/positions.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "analysis/run_settings.h"
+#include "facts/contributing_files.h"
 #include "lsp/memory_guard.h"
-#include "source/contributing_files.h"
 #include "source/discovery.h"
 #include "source/file_io.h"
 #include "source/syntax_tree.h"

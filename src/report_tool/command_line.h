@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/early_exit.h"
+#include "command_line/early_exit.h"
 
 namespace tolvar::report_tool {
 

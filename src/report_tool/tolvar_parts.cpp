@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/command_line.h"
+#include "command_line/command_line.h"
 #include "report_tool/split_files.h"
 
 extern char** environ;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/config.h"
+#include "facts/project_facts.h"
 #include "rules/emission.h"
-#include "source/project_facts.h"
 #include "source/text_index.h"
 
 namespace tolvar {

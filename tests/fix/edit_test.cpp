@@ -1,5 +1,5 @@
 // The edit record: applying sorted edits and mapping positions back.
-#include "analysis/edit.h"
+#include "fixes/edit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
-#include "analysis/fix_snapshot.h"
-#include "analysis/fixes.h"
-#include "fix/fix_support.h"
+#include "fix_tool/fix_support.h"
+#include "fixes/fix_snapshot.h"
+#include "fixes/generators.h"
 #include "support/analyse.h"
 
 namespace tolvar::testing {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/fix_engine.h"
+#include "fixes/fix_engine.h"
 
 namespace tolvar::testing {
 

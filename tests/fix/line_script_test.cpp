@@ -1,6 +1,6 @@
 // The lines a diff compares: each with its line feed, a last one without,
 // none after a final line feed; a carriage return stays in its line.
-#include "fix/line_script.h"
+#include "fix_tool/line_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The memo of a text: one value per type, made once, and nothing carried
 // over when the memo is moved or copied with its snapshot.
-#include "analysis/text_memo.h"
+#include "fixes/text_memo.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/config.h"
+#include "facts/project_facts.h"
 #include "rules/diagnostic.h"
-#include "source/project_facts.h"
 
 namespace tolvar::testing {
 

@@ -1,7 +1,7 @@
 // TOL-014 qt-model-parent: Qt item models and proxies get a parent, and Qt model subclasses
 // accept one and hand it to the base initializer.
+#include "facts/project_facts.h"
 #include "rules/checks.h"
-#include "source/project_facts.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 

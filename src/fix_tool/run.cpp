@@ -1,0 +1,152 @@
+#include "fix_tool/run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/project.h"
+#include "analysis/run_settings.h"
+#include "fix_tool/atomic_write.h"
+#include "fix_tool/command_line.h"
+#include "fix_tool/fix_lines.h"
+#include "fix_tool/unified_diff.h"
+#include "fixes/fix_engine.h"
+#include "report/exit_status.h"
+#include "report/order.h"
+#include "report/report.h"
+#include "source/discovery.h"
+#include "source/text.h"
+
+namespace tolvar {
+namespace {
+
+// The path in a diff header: as discovery found it, without a leading "./".
+std::string_view diff_path(std::string_view path) {
+  while (path.starts_with("./")) path.remove_prefix(2);
+  return path;
+}
+
+// Writes one fixed file, or says why not; false when it was not written.
+bool write_fixed(const SourceFile& file, const FileFixes& fixes, std::string& messages) {
+  const auto failure = write_atomically(file.path, file.text, fixes.text);
+  if (!failure) return true;
+  messages += "tolvar-fix: cannot write " + to_text_lossy(file.path) + ": " + *failure + "\n";
+  return false;
+}
+
+// What a run says about one file, kept until every file is settled so that
+// the lines come in the order of the files.
+struct FileOutcome {
+  std::string diff;
+  std::string messages;  // standard error
+  std::vector<Diagnostic> remaining;
+  std::size_t fixed = 0;
+  std::size_t unsafe_offered = 0;
+};
+
+struct Step {
+  const FixContext& context;
+  bool diff;
+};
+
+// Fixes one file, then shows or writes it.
+FileOutcome settle_file(const SourceFile& file, std::vector<Diagnostic> findings,
+                        std::optional<SyntaxTree> tree, const Step& step) {
+  FileOutcome outcome;
+  std::vector<Diagnostic> before = findings;
+  FileFixes fixes = fix_file(file, std::move(findings), step.context, std::move(tree));
+  outcome.unsafe_offered = fixes.unsafe_offered;
+  if (fixes.text != file.text && step.diff) {
+    outcome.diff = unified_diff(diff_path(file.path), file.text, fixes.text);
+  }
+  if (fixes.text != file.text && !step.diff && !write_fixed(file, fixes, outcome.messages)) {
+    fixes.remaining = std::move(before);
+  } else if (fixes.text != file.text) {
+    outcome.messages += fixed_line(to_text_lossy(file.path), fixes.applied);
+    outcome.fixed = fixes.applied.size();
+  }
+  outcome.remaining = std::move(fixes.remaining);
+  return outcome;
+}
+
+// Each file is parsed once and fixed with that tree right away, unless a Qt
+// model decision of it waits for the project's classes: those files are
+// fixed after the closure (parsed again; they are few).
+std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Project& project,
+                                     const FixOptions& options, bool diff) {
+  static const NameSet none;
+  const AnalysisSettings settings = project.analysis_settings();
+  const FixContext early{settings, none, options};
+  std::vector<FileOutcome> outcomes(analysed.size());
+  std::vector<FileAnalysis> waiting;
+  std::vector<std::size_t> waiting_index;
+  for (std::size_t i = 0; i < analysed.size(); ++i) {
+    std::optional<SyntaxTree> tree = parse_source(analysed[i].text);
+    FileAnalysis analysis = tree ? project.analyse_first(analysed[i], root_node(*tree))
+                                 : project.analyse_first(analysed[i]);
+    if (!analysis.pending_model_classes.empty()) {
+      waiting.push_back(std::move(analysis));
+      waiting_index.push_back(i);
+      continue;
+    }
+    outcomes[i] =
+        settle_file(analysed[i], std::move(analysis.findings), std::move(tree), {early, diff});
+  }
+  const NameSet& qt_model_classes = project.model_classes_for(waiting);
+  const FixContext late{settings, qt_model_classes, options};
+  for (std::size_t w = 0; w < waiting.size(); ++w) {
+    const SourceFile& file = analysed[waiting_index[w]];
+    project.finish(waiting[w], file, qt_model_classes);
+    outcomes[waiting_index[w]] =
+        settle_file(file, std::move(waiting[w].findings), std::nullopt, {late, diff});
+  }
+  return outcomes;
+}
+
+struct Outcome {
+  FixTotals totals;
+  std::vector<Diagnostic> remaining;
+};
+
+// Prints the diffs and the lines of each file in order, and gathers the rest.
+Outcome tell(std::vector<FileOutcome>& outcomes) {
+  Outcome all;
+  for (FileOutcome& outcome : outcomes) {
+    std::fputs(outcome.diff.c_str(), stdout);
+    std::fputs(outcome.messages.c_str(), stderr);
+    all.totals.fixed += outcome.fixed;
+    all.totals.files += outcome.fixed > 0 ? 1 : 0;
+    all.totals.remaining += outcome.remaining.size();
+    all.totals.unsafe_offered += outcome.unsafe_offered;
+    all.remaining.insert(all.remaining.end(), std::make_move_iterator(outcome.remaining.begin()),
+                         std::make_move_iterator(outcome.remaining.end()));
+  }
+  return all;
+}
+
+}  // namespace
+
+int run_fix(int argc, const char* const* argv) {
+  const auto parsed = parse_fix_command_line(argc, argv);
+  if (const auto* early = std::get_if<EarlyExit>(&parsed)) return early->status;
+  const FixCli& cli = std::get<FixCli>(parsed);
+
+  RunSettings settings = run_settings(cli.config, cli.strict);
+  const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
+  Project project(std::move(settings.project));
+
+  std::vector<FileOutcome> outcomes =
+      fix_project(analysed, project, {cli.unsafe, cli.selected}, cli.diff);
+  Outcome outcome = tell(outcomes);
+  std::fputs(summary_line(outcome.totals).c_str(), stderr);
+  if (cli.diff) return outcome.totals.files > 0 ? 1 : 0;
+
+  sort_diagnostics(outcome.remaining);
+  if (!write_report_to_standard_output(outcome.remaining, ReportForm::Text)) {
+    std::fprintf(stderr, "tolvar-fix: cannot write the report: %s\n", std::strerror(errno));
+    return 2;
+  }
+  return exit_status(outcome.remaining, settings.warnings);
+}
+
+}  // namespace tolvar

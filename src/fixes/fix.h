@@ -1,0 +1,55 @@
+// A fix: the byte edits that repair one finding, with its class and a title
+// for the editor. Each fixable rule has a generator under fixes/generators/
+// that computes the edits from the syntax tree at the finding, or offers
+// nothing when the tree does not show the repair to be exact.
+#pragma once
+
+#include <tree_sitter/api.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+#include "fixes/edit.h"
+#include "fixes/text_memo.h"
+#include "rules/rule_table.h"
+
+namespace tolvar {
+
+// Safe fixes keep the program's behaviour (docstring text and annotations
+// aside); unsafe ones change it in the way the rule asks for.
+enum class FixSafety : std::uint8_t { Safe, Unsafe };
+
+struct Fix {
+  Rule rule;
+  FixSafety safety = FixSafety::Safe;
+  std::string title;
+  std::vector<Edit> edits;  // sorted, not overlapping
+  std::uint32_t line = 0;   // the finding's position, from 1
+  std::uint32_t column = 0;
+  // Whether an insertion of this fix equal to another fix's at the same
+  // place is made once (a shared import or annotation); a moved statement
+  // is not shared, each copy counts.
+  bool shares_insertions = true;
+};
+
+// Where a generator looks: the parsed text and the finding's first byte,
+// and what generators keep about the text between its findings.
+struct FixSite {
+  std::string_view source;
+  TSNode root;
+  std::uint32_t byte;
+  const Config& config;
+  TextMemo& memo;
+};
+
+// The edits of a finding's fix, or nothing.
+using FixGenerator = std::optional<Fix> (*)(const FixSite& site);
+
+// Whether a generator offers a fix for the finding, told without its edits.
+using FixOffer = bool (*)(const FixSite& site);
+
+}  // namespace tolvar

@@ -1,0 +1,68 @@
+#include "fixes/fix_check.h"
+
+#include <map>
+
+namespace tolvar {
+namespace {
+
+// A finding is known by its rule and place, not its message: a fix may
+// change what another finding's message says (TOL-009 asks for an
+// annotation that a fix of another return already added).
+struct FindingKey {
+  Rule rule;
+  std::uint32_t at;  // INSIDE_EDIT for a finding in edited text
+  auto operator<=>(const FindingKey&) const = default;
+};
+
+using FindingCounts = std::map<FindingKey, int>;
+
+FindingCounts findings_before(const Snapshot& before, const std::vector<Edit>& edits) {
+  FindingCounts counts;
+  for (const Diagnostic& finding : before.findings) {
+    const std::uint32_t at = before.byte_of(finding);
+    ++counts[{finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at}];
+  }
+  return counts;
+}
+
+// Takes each finding of `after` from the counts; false when one is new.
+bool all_known(FindingCounts& counts, const Snapshot& after, const std::vector<Edit>& edits) {
+  for (const Diagnostic& finding : after.findings) {
+    const std::uint32_t at = position_before_edits(after.byte_of(finding), edits);
+    const auto known = counts.find({finding.rule, at});
+    if (known == counts.end() || known->second == 0) return false;
+    --known->second;
+  }
+  return true;
+}
+
+// Every target's finding is left over in the counts, so nothing after the
+// edits took its place.
+bool targets_gone(FindingCounts& counts, const Snapshot& before, const std::vector<Edit>& edits,
+                  std::span<const Fix> fixes) {
+  for (const Fix& fix : fixes) {
+    for (const Diagnostic& finding : before.findings) {
+      if (finding.rule != fix.rule || finding.line != fix.line || finding.column != fix.column) {
+        continue;
+      }
+      const std::uint32_t at = before.byte_of(finding);
+      const auto left =
+          counts.find({finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at});
+      if (left == counts.end() || left->second == 0) return false;
+      --left->second;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool keeps_promise(const Snapshot& before, const Snapshot& after, const std::vector<Edit>& edits,
+                   std::span<const Fix> fixes) {
+  if (!after.tree) return false;
+  if (error_count(after) > error_count(before)) return false;
+  FindingCounts counts = findings_before(before, edits);
+  return all_known(counts, after, edits) && targets_gone(counts, before, edits, fixes);
+}
+
+}  // namespace tolvar

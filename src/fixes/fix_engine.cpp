@@ -1,0 +1,267 @@
+#include "fixes/fix_engine.h"
+
+#include <algorithm>
+
+#include "fixes/fix_check.h"
+#include "fixes/fix_registry.h"
+#include "fixes/fix_snapshot.h"
+
+namespace tolvar {
+namespace {
+
+// Fixes that uncover further fixes settle within a few rounds; the bound
+// only guards against a pair of fixes that undo each other.
+constexpr int MAX_ROUNDS = 8;
+
+bool has_generator(Rule rule) {
+  return std::any_of(std::begin(FIX_GENERATORS), std::end(FIX_GENERATORS),
+                     [&](const FixEntry& entry) { return entry.rule == rule; });
+}
+
+bool wanted(const Diagnostic& finding, const FixContext& context) {
+  return context.options.selected[static_cast<std::size_t>(finding.rule)] &&
+         has_generator(finding.rule);
+}
+
+FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
+  return {snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
+          context.settings.config, snapshot.memo};
+}
+
+// The entry's fix with its edits in order, or nothing.
+std::optional<Fix> generated(const FixEntry& entry, const FixSite& site) {
+  std::optional<Fix> fix = entry.generate(site);
+  if (!fix) return std::nullopt;
+  // A generator listed as unsafe is never asked in a safe run: it offers no safe fix.
+  if (entry.safest == FixSafety::Unsafe) fix->safety = FixSafety::Unsafe;
+  if (!sort_edits(fix->edits, site.source.size())) return std::nullopt;
+  return fix;
+}
+
+// The first fix that a generator of the finding's rule offers in an allowed class.
+std::optional<Fix> fix_for(const Snapshot& snapshot, const Diagnostic& finding,
+                           const FixContext& context, bool unsafe_allowed) {
+  if (!snapshot.tree || !wanted(finding, context)) return std::nullopt;
+  const FixSite site = site_of(snapshot, finding, context);
+  for (const FixEntry& entry : FIX_GENERATORS) {
+    if (entry.rule != finding.rule) continue;
+    if (entry.safest == FixSafety::Unsafe && !unsafe_allowed) continue;
+    std::optional<Fix> fix = generated(entry, site);
+    if (!fix || (fix->safety == FixSafety::Unsafe && !unsafe_allowed)) continue;
+    fix->line = finding.line;
+    fix->column = finding.column;
+    return fix;
+  }
+  return std::nullopt;
+}
+
+// Whether the fix that --unsafe would take for the finding is unsafe; a
+// generator that can tell whether it offers one is not asked for its edits.
+bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
+                        const FixContext& context) {
+  if (!snapshot.tree || !wanted(finding, context)) return false;
+  const FixSite site = site_of(snapshot, finding, context);
+  for (const FixEntry& entry : FIX_GENERATORS) {
+    if (entry.rule != finding.rule) continue;
+    if (entry.offers != nullptr && entry.safest == FixSafety::Unsafe) {
+      if (entry.offers(site)) return true;
+      continue;
+    }
+    if (const auto fix = generated(entry, site)) return fix->safety == FixSafety::Unsafe;
+  }
+  return false;
+}
+
+// A fix that failed its check, by rule and the byte of its finding.
+struct Failure {
+  Rule rule;
+  std::uint32_t at;
+};
+
+bool failed_before(const std::vector<Failure>& failures, const Snapshot& snapshot,
+                   const Diagnostic& finding) {
+  const std::uint32_t at = snapshot.byte_of(finding);
+  return std::any_of(failures.begin(), failures.end(), [&](const Failure& failure) {
+    return failure.rule == finding.rule && failure.at == at;
+  });
+}
+
+// Whether two edits touch the same bytes. Insertions at one place do not:
+// they merge, in the order of their fixes (moved imports land together).
+bool overlap(const Edit& a, const Edit& b) {
+  const bool a_inserts = a.start == a.end;
+  const bool b_inserts = b.start == b.end;
+  if (a_inserts && b_inserts) return false;
+  if (a_inserts) return b.start < a.start && a.start < b.end;
+  if (b_inserts) return a.start < b.start && b.start < a.end;
+  return a.start < b.end && b.start < a.end;
+}
+
+bool overlaps_batch(const Fix& fix, const std::vector<Fix>& batch) {
+  return std::any_of(batch.begin(), batch.end(), [&](const Fix& taken) {
+    return std::any_of(fix.edits.begin(), fix.edits.end(), [&](const Edit& edit) {
+      return std::any_of(taken.edits.begin(), taken.edits.end(),
+                         [&](const Edit& other) { return overlap(edit, other); });
+    });
+  });
+}
+
+// The fixes on offer whose edits overlap none of an earlier one's, in order.
+std::vector<Fix> next_batch(const Snapshot& snapshot, const FixContext& context,
+                            const std::vector<Failure>& failures) {
+  std::vector<Fix> batch;
+  for (const Diagnostic& finding : snapshot.findings) {
+    if (failed_before(failures, snapshot, finding)) continue;
+    auto fix = fix_for(snapshot, finding, context, context.options.unsafe);
+    if (fix && !overlaps_batch(*fix, batch)) batch.push_back(std::move(*fix));
+  }
+  return batch;
+}
+
+// The batch's edits sorted, insertions at one place merged in batch order;
+// the same text inserted twice at one place by fixes that share insertions
+// (two returns asking for one annotation, one import moved from two
+// functions) is inserted once.
+std::vector<Edit> edits_of(std::span<const Fix> fixes) {
+  struct Piece {
+    const Edit* edit;
+    bool shared;
+  };
+  std::vector<Piece> edits;
+  for (const Fix& fix : fixes) {
+    for (const Edit& edit : fix.edits) edits.push_back({&edit, fix.shares_insertions});
+  }
+  std::stable_sort(edits.begin(), edits.end(), [](const Piece& a, const Piece& b) {
+    return a.edit->start != b.edit->start ? a.edit->start < b.edit->start
+                                          : a.edit->end < b.edit->end;
+  });
+  std::vector<Edit> merged;
+  std::vector<std::string_view> shared;  // the shared insertions merged into the last edit
+  for (const Piece& piece : edits) {
+    const Edit& edit = *piece.edit;
+    const bool joins = !merged.empty() && edit.start == edit.end &&
+                       merged.back().start == edit.start && merged.back().end == edit.end;
+    if (!joins) {
+      merged.push_back(edit);
+      shared.assign(piece.shared ? 1 : 0, edit.text);
+    } else if (!piece.shared) {
+      merged.back().text += edit.text;
+    } else if (std::find(shared.begin(), shared.end(), edit.text) == shared.end()) {
+      merged.back().text += edit.text;
+      shared.push_back(edit.text);
+    }
+  }
+  return merged;
+}
+
+// The text after the fixes, analysed, when it keeps the promise.
+std::optional<Snapshot> checked(const Snapshot& before, std::span<const Fix> fixes,
+                                const FixContext& context) {
+  const std::vector<Edit> edits = edits_of(fixes);
+  Snapshot after =
+      analysed_snapshot(SourceFile{before.file.path, apply_edits(before.file.text, edits)},
+                        {context.settings, context.qt_model_classes});
+  if (!keeps_promise(before, after, edits, fixes)) return std::nullopt;
+  return after;
+}
+
+// Failures move with the text; one whose finding was edited is forgotten.
+void move_failures(std::vector<Failure>& failures, const std::vector<Edit>& edits) {
+  std::erase_if(failures,
+                [&](const Failure& failure) { return replaced_by_edits(failure.at, edits); });
+  for (Failure& failure : failures) {
+    std::int64_t shift = 0;
+    for (const Edit& edit : edits) {
+      if (edit.end > failure.at) break;
+      shift += static_cast<std::int64_t>(edit.text.size()) - (edit.end - edit.start);
+    }
+    failure.at = static_cast<std::uint32_t>(failure.at + shift);
+  }
+}
+
+struct Round {
+  Snapshot& current;
+  std::vector<Failure>& failures;
+  FileFixes& result;
+};
+
+void accept(Round& round, std::vector<Fix> fixes, Snapshot after) {
+  move_failures(round.failures, edits_of(fixes));
+  for (Fix& fix : fixes) round.result.applied.push_back(std::move(fix));
+  round.current = std::move(after);
+}
+
+// A batch that failed together: each fix alone, then those that passed together.
+void fall_back_one_by_one(Round& round, std::vector<Fix> batch, const FixContext& context) {
+  std::vector<Fix> passed;
+  std::optional<Snapshot> first_alone;
+  for (Fix& fix : batch) {
+    auto alone = checked(round.current, std::span(&fix, 1), context);
+    if (!alone) {
+      round.failures.push_back({fix.rule, round.current.byte_at(fix.line, fix.column)});
+      continue;
+    }
+    if (!first_alone) first_alone = std::move(alone);
+    passed.push_back(std::move(fix));
+  }
+  if (passed.empty()) return;
+  if (passed.size() > 1) {
+    if (auto together = checked(round.current, passed, context)) {
+      return accept(round, std::move(passed), std::move(*together));
+    }
+    passed.resize(1);
+  }
+  accept(round, std::move(passed), std::move(*first_alone));
+}
+
+std::size_t count_unsafe_offered(const Snapshot& snapshot, const FixContext& context) {
+  return static_cast<std::size_t>(std::count_if(
+      snapshot.findings.begin(), snapshot.findings.end(),
+      [&](const Diagnostic& finding) { return unsafe_fix_offered(snapshot, finding, context); }));
+}
+
+bool any_wanted(const std::vector<Diagnostic>& findings, const FixContext& context) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [&](const Diagnostic& finding) { return wanted(finding, context); });
+}
+
+}  // namespace
+
+FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
+                   const FixContext& context, std::optional<SyntaxTree> tree) {
+  FileFixes result;
+  if (!any_wanted(findings, context)) {
+    result.text = file.text;
+    result.remaining = std::move(findings);
+    return result;
+  }
+  Snapshot current = snapshot_with_findings(file, std::move(findings), std::move(tree));
+  std::vector<Failure> failures;
+  Round round{current, failures, result};
+  for (int i = 0; i < MAX_ROUNDS; ++i) {
+    std::vector<Fix> batch = next_batch(current, context, failures);
+    if (batch.empty()) break;
+    if (auto after = checked(current, batch, context)) {
+      accept(round, std::move(batch), std::move(*after));
+    } else {
+      fall_back_one_by_one(round, std::move(batch), context);
+    }
+  }
+  if (!context.options.unsafe) result.unsafe_offered = count_unsafe_offered(current, context);
+  result.text = std::move(current.file.text);
+  result.remaining = std::move(current.findings);
+  return result;
+}
+
+std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context, LineSpan lines) {
+  const Snapshot current = analysed_snapshot(file, {context.settings, context.qt_model_classes});
+  std::vector<Fix> fixes;
+  for (const Diagnostic& finding : current.findings) {
+    if (finding.line < lines.first || finding.line > lines.last) continue;
+    auto fix = fix_for(current, finding, context, context.options.unsafe);
+    if (fix && checked(current, std::span(&*fix, 1), context)) fixes.push_back(std::move(*fix));
+  }
+  return fixes;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,62 @@
+// The fix engine: the fixes of one file's findings, each checked before it is
+// kept. After a batch of fixes is applied the text is parsed and analysed
+// again as tolvar would, and the batch is kept only when every finding it
+// targets is gone, the tree has no more error or missing nodes than before,
+// and no finding appears that was not there before (positions mapped through
+// the edits). Batches of non-overlapping fixes go together; a batch that
+// fails is tried fix by fix; rounds repeat until nothing changes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "facts/model_closure.h"
+#include "fixes/fix.h"
+#include "rules/emission.h"
+#include "source/source_file.h"
+#include "source/syntax_tree.h"
+
+namespace tolvar {
+
+struct FixOptions {
+  bool unsafe = false;                   // unsafe fixes too
+  EnabledRules selected = every_rule();  // the rules whose findings get fixes
+};
+
+// What every file's fixes are computed and checked with.
+struct FixContext {
+  const AnalysisSettings& settings;
+  const NameSet& qt_model_classes;  // the project's, closed
+  FixOptions options;
+};
+
+struct FileFixes {
+  std::string text;                   // the fixed text (the original when nothing applied)
+  std::vector<Fix> applied;           // in the order applied; positions of their round's text
+  std::vector<Diagnostic> remaining;  // the findings of the fixed text, in tolvar's order
+  // Without --unsafe: how many remaining findings have an unsafe fix on
+  // offer (not checked: a count for the summary line).
+  std::size_t unsafe_offered = 0;
+};
+
+// Applies every fix that keeps the promise, in rounds. `findings` are the
+// file's findings as a run reports them; `tree`, when given, is the parse
+// of its text, which spares a second one.
+FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
+                   const FixContext& context, std::optional<SyntaxTree> tree = std::nullopt);
+
+// Lines of a file, from 1, both included.
+struct LineSpan {
+  std::uint32_t first = 1;
+  std::uint32_t last = UINT32_MAX;
+};
+
+// Every fix offered for the file's findings on the lines, each checked alone
+// against the text (the editor's code actions; apply one, then ask again).
+std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context,
+                               LineSpan lines = {});
+
+}  // namespace tolvar

@@ -1,0 +1,45 @@
+// What the fix generators share: finding the node a finding was reported at,
+// and the layout questions that decide whether an edit is exact.
+#pragma once
+
+#include <tree_sitter/api.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "fixes/fix.h"
+
+namespace tolvar {
+
+// The outermost node of this grammar type that starts at the finding's byte.
+std::optional<TSNode> node_at_finding(const FixSite& site, std::string_view type);
+
+// Whether the subtree holds a comment, an error or a missing node.
+bool holds_comment_or_error(TSNode node);
+
+// Whether the node starts and ends on one line.
+bool on_one_line(TSNode node);
+
+// The nearest enclosing function, class or module, by grammar type.
+std::string_view enclosing_scope_type(TSNode node);
+
+// The bytes of the node's whole lines, from the line's first byte to just
+// past its line feed, when only blanks stand before the node on its first
+// line and only blanks after it on its last line (a line ending kept as the
+// file has it).
+std::optional<Edit> whole_lines_of(TSNode node, std::string_view source);
+
+// The same for the bytes [start, end).
+std::optional<Edit> whole_lines_between(std::uint32_t start, std::uint32_t end,
+                                        std::string_view source);
+
+// The first byte of the blank lines (blanks only) directly above the line
+// that starts at `line`, none of them starting before `floor`.
+std::uint32_t blank_lines_above(std::string_view source, std::uint32_t line, std::uint32_t floor);
+
+// Just past the blank lines directly below, from the line that starts at
+// `line`, none of them ending past `ceiling`.
+std::uint32_t blank_lines_below(std::string_view source, std::uint32_t line, std::uint32_t ceiling);
+
+}  // namespace tolvar

@@ -1,0 +1,50 @@
+#include "fixes/fix_snapshot.h"
+
+#include <algorithm>
+
+#include "report/order.h"
+
+namespace tolvar {
+const LineIndex& Snapshot::lines() const {
+  return memo.get<LineIndex>([&] { return LineIndex(file.text, LineBreaks::Feed); });
+}
+
+std::uint32_t Snapshot::byte_at(std::uint32_t line, std::uint32_t column) const {
+  const LineIndex& index = lines();
+  const std::size_t row = std::min<std::size_t>(line == 0 ? 0 : line - 1, index.count() - 1);
+  return static_cast<std::uint32_t>(index.start(row)) + (column == 0 ? 0 : column - 1);
+}
+
+Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
+                                std::optional<SyntaxTree> tree) {
+  Snapshot snapshot{std::move(file), std::move(tree), std::move(findings), {}};
+  if (!snapshot.tree) snapshot.tree = parse_source(snapshot.file.text);
+  return snapshot;
+}
+
+Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings) {
+  Snapshot snapshot = snapshot_with_findings(std::move(file), {});
+  if (!snapshot.tree) return snapshot;
+  ProjectRecords scratch;  // the project's records stay those of the file as read
+  FileAnalysis analysis =
+      analyse_tree_first(snapshot.file, root_node(*snapshot.tree), settings.settings, scratch);
+  finish_file(analysis, snapshot.file, settings.settings, settings.qt_model_classes);
+  sort_diagnostics(analysis.findings);
+  snapshot.findings = std::move(analysis.findings);
+  return snapshot;
+}
+
+std::size_t error_count(const Snapshot& snapshot) {
+  if (!snapshot.tree) return 0;
+  const TSNode root = root_node(*snapshot.tree);
+  if (!ts_node_has_error(root)) return 0;
+  std::size_t count = 0;
+  walk_subtree(root, [&](TSNode node) {
+    if (!ts_node_has_error(node)) return Descend::Over;
+    if (ts_node_is_error(node) || ts_node_is_missing(node)) ++count;
+    return Descend::Into;
+  });
+  return count;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,51 @@
+// One state of a file while it is being fixed: its text, the tree and the
+// findings of that text, as a run would report them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "facts/model_closure.h"
+#include "fixes/text_memo.h"
+#include "rules/diagnostic.h"
+#include "source/line_index.h"
+#include "source/source_file.h"
+#include "source/syntax_tree.h"
+
+namespace tolvar {
+
+struct Snapshot {
+  SourceFile file;
+  std::optional<SyntaxTree> tree;
+  std::vector<Diagnostic> findings;
+  // What the engine and the fix generators worked out for this text.
+  mutable TextMemo memo;
+
+  // The text's lines as tolvar counts them, taken on first use.
+  const LineIndex& lines() const;
+
+  // The byte at a line and byte column (both from 1) of this text.
+  std::uint32_t byte_at(std::uint32_t line, std::uint32_t column) const;
+  std::uint32_t byte_of(const Diagnostic& finding) const {
+    return byte_at(finding.line, finding.column);
+  }
+};
+
+struct SnapshotSettings {
+  const AnalysisSettings& settings;
+  const NameSet& qt_model_classes;
+};
+
+// The text with the findings already known for it, parsed unless its tree is given.
+Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
+                                std::optional<SyntaxTree> tree = std::nullopt);
+
+// The text parsed and analysed as a run analyses it.
+Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings);
+
+// The error and missing nodes of the tree.
+std::size_t error_count(const Snapshot& snapshot);
+
+}  // namespace tolvar

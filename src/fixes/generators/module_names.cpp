@@ -1,0 +1,263 @@
+#include "fixes/generators/module_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "source/node_kinds.h"
+#include "source/syntax_tree.h"
+
+namespace tolvar {
+namespace {
+
+using namespace std::string_view_literals;
+
+// How a statement uses an identifier.
+enum class Role : std::uint8_t { Reads, Binds, CallsOn };
+
+bool is_comprehension(std::string_view type) {
+  return type == "list_comprehension" || type == "set_comprehension" ||
+         type == "dictionary_comprehension" || type == "generator_expression";
+}
+
+// What a node of type `parent` makes of its child in `field`: Reads when it
+// leaves the child's use as its own ancestors see it.
+Role role_for(TSNode parent_node, std::string_view parent, std::string_view field, TSNode child) {
+  if ((parent == "assignment" || parent == "augmented_assignment" || parent == "for_statement") &&
+      field == "left") {
+    return Role::Binds;
+  }
+  if ((parent == "named_expression" || parent == "function_definition" ||
+       parent == "class_definition") &&
+      field == "name") {
+    return Role::Binds;
+  }
+  if (parent == "as_pattern_target" || parent == "delete_statement" || parent == "case_pattern" ||
+      parent == "global_statement" || parent == "nonlocal_statement" ||
+      is_import_statement(parent_node, FutureImports::Included)) {
+    return Role::Binds;
+  }
+  const std::string_view type = ts_node_type(child);
+  if ((parent == "argument_list" || parent == "keyword_argument") && type == "identifier") {
+    return Role::Binds;  // handed to a call that may change it
+  }
+  // A method call on a name may change what it holds.
+  if (parent == "call" && field == "function" && type == "attribute") return Role::CallsOn;
+  return Role::Reads;
+}
+
+// An identifier that names no variable: an attribute after its dot, a
+// keyword argument's name, or a parameter (bound when the function runs).
+bool names_no_variable(std::string_view parent, std::string_view field, bool first_named) {
+  if (parent == "attribute") return field == "attribute";
+  if (parent == "keyword_argument") return field == "name";
+  if (parent == "default_parameter" || parent == "typed_default_parameter") {
+    return field == "name";
+  }
+  if (parent == "typed_parameter") return first_named;
+  return parent == "parameters" || parent == "lambda_parameters" ||
+         parent == "list_splat_pattern" || parent == "dictionary_splat_pattern";
+}
+
+bool hides_names(std::string_view name) {
+  static constexpr std::array NAMES{"globals"sv, "locals"sv, "vars"sv, "exec"sv, "eval"sv};
+  return std::find(NAMES.begin(), NAMES.end(), name) != NAMES.end();
+}
+
+// The variables the `for` clauses of a comprehension bind.
+NameList clause_names(TSNode comprehension, std::string_view source) {
+  NameList names;
+  for_each_named_child(comprehension, [&](TSNode clause) {
+    if (ts_node_type(clause) != "for_in_clause"sv) return;
+    const auto left = field_child(clause, "left");
+    if (!left) return;
+    walk_subtree(*left, [&](TSNode node) {
+      if (ts_node_type(node) == "identifier"sv) names.push_back(node_text(node, source));
+      return Descend::Into;
+    });
+  });
+  return names;
+}
+
+// What the walk knows about a node from its ancestors.
+struct Frame {
+  Role role = Role::Reads;
+  std::vector<const NameList*> scopes;       // the comprehension variables in force
+  const NameList* scope = nullptr;           // a comprehension's own variables
+  const NameList* outer_in_right = nullptr;  // a first `for` clause: not in force in its iterable
+  bool clause_seen = false;                  // a comprehension: its first clause was met
+  bool named_seen = false;                   // a named child was met
+};
+
+struct NameWalk {
+  std::string_view source;
+  const NameList& imported;
+  StatementNames& names;
+  std::deque<NameList> scopes;
+};
+
+Frame child_frame(Frame& parent, TSNode parent_node, TSNode child, std::string_view field) {
+  const std::string_view parent_type = ts_node_type(parent_node);
+  Frame frame;
+  const Role role = role_for(parent_node, parent_type, field, child);
+  frame.role = role == Role::Reads ? parent.role : role;
+  frame.scopes = parent.scopes;
+  if (parent.scope != nullptr && ts_node_type(child) == "for_in_clause"sv && !parent.clause_seen) {
+    parent.clause_seen = true;
+    frame.outer_in_right = parent.scope;
+  }
+  if (parent.outer_in_right != nullptr && field == "right") {
+    std::erase(frame.scopes, parent.outer_in_right);
+  }
+  return frame;
+}
+
+void note_identifier(NameWalk& walk, TSNode identifier, const Frame& frame) {
+  const std::string_view name = node_text(identifier, walk.source);
+  for (const NameList* scope : frame.scopes) {
+    if (lists(*scope, name)) return;  // the comprehension's own variable
+  }
+  walk.names.mentions.push_back(name);
+  walk.names.binds_unknown = walk.names.binds_unknown || hides_names(name);
+  if (frame.role == Role::Binds || (frame.role == Role::CallsOn && !lists(walk.imported, name))) {
+    walk.names.binds.push_back(name);
+  }
+}
+
+// Records the node; false when its children are not to be walked.
+bool visit(NameWalk& walk, TSNode node, Frame& frame, bool no_variable) {
+  const std::string_view type = ts_node_type(node);
+  if (type == "identifier") {
+    if (!no_variable) note_identifier(walk, node, frame);
+  } else if (type == "wildcard_import") {
+    walk.names.binds_unknown = true;
+  } else if (type == "call" || type == "decorator" ||
+             (type == "class_definition" && field_child(node, "superclasses"))) {
+    walk.names.calls = true;
+  } else if (is_comprehension(type)) {
+    frame.scope = &walk.scopes.emplace_back(clause_names(node, walk.source));
+    frame.scopes.push_back(frame.scope);
+  }
+  return true;
+}
+
+bool is_function_body(std::string_view parent_type, std::string_view field) {
+  return parent_type == "function_definition" && field == "body";
+}
+
+// Steps onto the cursor's node from its parent, the last of `nodes`; whether
+// to walk its children.
+bool enter(NameWalk& walk, const TSTreeCursor& cursor, std::vector<Frame>& frames,
+           std::vector<TSNode>& nodes) {
+  const TSNode node = ts_tree_cursor_current_node(&cursor);
+  const char* field_name = ts_tree_cursor_current_field_name(&cursor);
+  const std::string_view field = field_name == nullptr ? "" : field_name;
+  const TSNode parent = nodes.back();
+  const std::string_view parent_type = ts_node_type(parent);
+  Frame& parent_frame = frames.back();
+  const bool first_named = is_named(node) && !parent_frame.named_seen;
+  parent_frame.named_seen = parent_frame.named_seen || is_named(node);
+  frames.push_back(child_frame(parent_frame, parent, node, field));
+  nodes.push_back(node);
+  if (is_function_body(parent_type, field)) return false;
+  return visit(walk, node, frames.back(), names_no_variable(parent_type, field, first_named));
+}
+
+}  // namespace
+
+bool lists(const NameList& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+StatementNames names_of_statement(TSNode statement, std::string_view source,
+                                  const NameList& imported) {
+  StatementNames names;
+  NameWalk walk{source, imported, names, {}};
+  std::vector<Frame> frames(1);
+  std::vector<TSNode> nodes{statement};
+  TSTreeCursor cursor = ts_tree_cursor_new(statement);
+  bool descend = visit(walk, statement, frames.back(), false);
+  for (;;) {
+    if (descend && ts_tree_cursor_goto_first_child(&cursor)) {
+      descend = enter(walk, cursor, frames, nodes);
+      continue;
+    }
+    bool moved = false;
+    while (!moved && frames.size() > 1) {
+      frames.pop_back();
+      nodes.pop_back();
+      moved = ts_tree_cursor_goto_next_sibling(&cursor);
+      if (moved) {
+        descend = enter(walk, cursor, frames, nodes);
+      } else {
+        ts_tree_cursor_goto_parent(&cursor);
+      }
+    }
+    if (!moved) break;
+  }
+  ts_tree_cursor_delete(&cursor);
+  return names;
+}
+
+NameList imported_names(TSNode root, std::string_view source) {
+  NameList names;
+  for_each_named_child(root, [&](TSNode statement) {
+    if (!is_import_statement(statement, FutureImports::Included)) return;
+    const StatementNames bound = names_of_statement(statement, source, {});
+    names.insert(names.end(), bound.binds.begin(), bound.binds.end());
+  });
+  return names;
+}
+
+NameList code_names(TSNode root, std::string_view source, const NameList& imported) {
+  NameList names;
+  for_each_named_child(root, [&](TSNode statement) {
+    TSNode definition = statement;
+    if (ts_node_type(statement) == "decorated_definition"sv) {
+      if (auto inner = field_child(statement, "definition")) definition = *inner;
+    }
+    const std::string_view type = ts_node_type(definition);
+    if (type == "function_definition" || type == "class_definition") {
+      if (auto name = field_child(definition, "name")) names.push_back(node_text(*name, source));
+      return;
+    }
+    if (type == "comment" || is_import_statement(definition, FutureImports::Included)) return;
+    const StatementNames used = names_of_statement(statement, source, imported);
+    const bool runs_code = std::any_of(used.mentions.begin(), used.mentions.end(),
+                                       [&](std::string_view name) { return lists(names, name); });
+    if (runs_code) names.insert(names.end(), used.binds.begin(), used.binds.end());
+  });
+  return names;
+}
+
+FunctionNames function_names(TSNode root, std::string_view source) {
+  FunctionNames names;
+  std::uint32_t body_start = 0;  // the outermost function body the walk is in
+  std::uint32_t body_end = 0;
+  walk_subtree(root, [&](TSNode node) {
+    const std::string_view type = ts_node_type(node);
+    const std::uint32_t start = ts_node_start_byte(node);
+    const bool in_body = start >= body_start && start < body_end;
+    if (type == "function_definition" && !in_body) {
+      if (auto body = field_child(node, "body")) {
+        body_start = ts_node_start_byte(*body);
+        body_end = ts_node_end_byte(*body);
+      }
+    }
+    if (type == "global_statement" || type == "nonlocal_statement") {
+      walk_descendants(node, [&](TSNode name) {
+        if (ts_node_type(name) == "identifier"sv) {
+          names.declared_global.push_back(node_text(name, source));
+        }
+        return Descend::Into;
+      });
+    } else if (type == "identifier" && in_body) {
+      names.mentioned.push_back(node_text(node, source));
+    }
+    return Descend::Into;
+  });
+  return names;
+}
+
+}  // namespace tolvar
