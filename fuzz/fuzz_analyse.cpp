@@ -13,8 +13,8 @@
 
 #include "analysis/analysis.h"
 #include "facts/contributing_files.h"
-#include "report/order.h"
 #include "report/report.h"
+#include "rules/diagnostic.h"
 #include "rules/emission.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"

@@ -8,7 +8,7 @@
 
 #include "report/exit_status.h"
 #include "report/json_text.h"
-#include "report/order.h"
+#include "rules/diagnostic.h"
 
 namespace tolvar {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/order.h"
+#include "rules/diagnostic.h"
 
 namespace tolvar {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analysis/project.h"
-#include "report/exit_status.h"
+#include "rules/diagnostic.h"
 
 namespace tolvar {
 

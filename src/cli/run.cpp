@@ -8,8 +8,8 @@
 #include "analysis/run_settings.h"
 #include "command_line/command_line.h"
 #include "report/exit_status.h"
-#include "report/order.h"
 #include "report/report.h"
+#include "rules/diagnostic.h"
 #include "source/discovery.h"
 
 namespace tolvar {

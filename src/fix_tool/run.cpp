@@ -12,8 +12,8 @@
 #include "fix_tool/unified_diff.h"
 #include "fixes/fix_engine.h"
 #include "report/exit_status.h"
-#include "report/order.h"
 #include "report/report.h"
+#include "rules/diagnostic.h"
 #include "source/discovery.h"
 #include "source/text.h"
 

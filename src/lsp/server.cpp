@@ -16,7 +16,7 @@
 #include "lsp/fix_actions.h"
 #include "lsp/memory_guard.h"
 #include "lsp/uri.h"
-#include "report/order.h"
+#include "rules/diagnostic.h"
 #include "source/file_io.h"
 #include "version.h"
 

@@ -1,15 +1,11 @@
 // The run's exit status from its findings.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "rules/diagnostic.h"
 
 namespace tolvar {
-
-// Whether a run with warnings only fails (--strict or warnings_as_errors).
-enum class WarningsFail : std::uint8_t { No, Yes };
 
 // 2 when any finding is an error; 1 when there are only warnings and they
 // fail the run; 0 otherwise.

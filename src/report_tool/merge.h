@@ -5,7 +5,7 @@
 
 namespace tolvar::report_tool {
 
-// Sorts as tolvar sorts its report (report/order.cpp: path bytes, line,
+// Sorts as tolvar sorts its report (sort_diagnostics: path bytes, line,
 // column, rule; equal keys keep their order), and among equal keys by part.
 // A finding that two parts both report (a file analysed in each) is kept as
 // often as one part has it, so merging the reports of parts gives the report

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/rule_table.h"
 
@@ -43,5 +44,12 @@ struct Diagnostic {
   std::string_view code() const { return info().code; }
   Severity severity() const { return info().severity; }
 };
+
+// The report's order: a stable sort by path bytes, line, column and code, so
+// findings with equal keys keep their emission order.
+void sort_diagnostics(std::vector<Diagnostic>& diagnostics);
+
+// Whether a run with warnings only fails (--strict or warnings_as_errors).
+enum class WarningsFail : std::uint8_t { No, Yes };
 
 }  // namespace tolvar

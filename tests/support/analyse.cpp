@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
-#include "report/order.h"
+#include "rules/diagnostic.h"
 
 namespace tolvar::testing {
 namespace {

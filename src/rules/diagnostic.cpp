@@ -1,4 +1,4 @@
-#include "report/order.h"
+#include "rules/diagnostic.h"
 
 #include <algorithm>
 
