@@ -45,25 +45,25 @@ int fill_temporary(int fd, std::string_view fixed, mode_t mode) {
 
 }  // namespace
 
-std::optional<std::string> write_atomically(const std::string& path, std::string_view original,
-                                            std::string_view fixed) {
+std::optional<Failure> write_atomically(const std::string& path, std::string_view original,
+                                        std::string_view fixed) {
   const std::string target = target_of(path);
   const FileContent current = read_whole_file(target, MAX_SOURCE_SIZE);
-  if (current.failure != ReadFailure::None) return describe_read_failure(current);
-  if (current.bytes != original) return "the file changed since it was read";
+  if (current.failure != ReadFailure::None) return Failure{describe_read_failure(current)};
+  if (current.bytes != original) return Failure{"the file changed since it was read"};
   struct stat status {};
   if (stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return "not a regular file";
+    return Failure{"not a regular file"};
   }
   std::string temporary = directory_of(target) + "/.tolvar-fix-XXXXXX";
   const int fd = mkstemp(temporary.data());
-  if (fd < 0) return describe_os_error(errno);
+  if (fd < 0) return Failure{describe_os_error(errno)};
   int error = fill_temporary(fd, fixed, status.st_mode & 07777);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error == 0) return std::nullopt;
   unlink(temporary.c_str());
-  return describe_os_error(error);
+  return Failure{describe_os_error(error)};
 }
 
 }  // namespace tolvar

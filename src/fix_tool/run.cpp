@@ -30,7 +30,8 @@ std::string_view diff_path(std::string_view path) {
 bool write_fixed(const SourceFile& file, const FileFixes& fixes, std::string& messages) {
   const auto failure = write_atomically(file.path, file.text, fixes.text);
   if (!failure) return true;
-  messages += "tolvar-fix: cannot write " + to_text_lossy(file.path) + ": " + *failure + "\n";
+  messages +=
+      "tolvar-fix: cannot write " + to_text_lossy(file.path) + ": " + failure->reason + "\n";
   return false;
 }
 

@@ -27,10 +27,10 @@ TSPoint point_after(TSPoint start, std::string_view inserted) {
 
 }  // namespace
 
-std::optional<std::string> apply_change(Document& document, const TextChange& change,
-                                        PositionEncoding encoding) {
+std::optional<Failure> apply_change(Document& document, const TextChange& change,
+                                    PositionEncoding encoding) {
   if (!change.range) {
-    if (change.text.size() > MAX_DOCUMENT_SIZE) return "the document is too large";
+    if (change.text.size() > MAX_DOCUMENT_SIZE) return Failure{"the document is too large"};
     document.file.text = change.text;
     document.tree.reset();
     document.tree_current = false;
@@ -40,10 +40,10 @@ std::optional<std::string> apply_change(Document& document, const TextChange& ch
   const LineIndex lines(document.file.text, LineBreaks::Any);
   const auto start = byte_offset(lines, change.range->start, encoding);
   const auto end = byte_offset(lines, change.range->end, encoding);
-  if (!start || !end || *start > *end) return "the range does not fit the document";
+  if (!start || !end || *start > *end) return Failure{"the range does not fit the document"};
   // Offsets in the tree are 32-bit; tolvar analyses no file this large anyway.
   if (document.file.text.size() - (*end - *start) + change.text.size() > MAX_DOCUMENT_SIZE) {
-    return "the document would grow too large";
+    return Failure{"the document would grow too large"};
   }
 
   if (document.tree) {

@@ -9,6 +9,7 @@
 #include "analysis/incremental_analysis.h"
 #include "lsp/document_edits.h"
 #include "lsp/positions.h"
+#include "source/failure.h"
 #include "source/source_file.h"
 #include "source/syntax_tree.h"
 
@@ -34,8 +35,8 @@ struct Document {
 
 // Applies one change to the text and the tree; on a range that does not fit
 // the text, returns why and leaves the document as it was.
-std::optional<std::string> apply_change(Document& document, const TextChange& change,
-                                        PositionEncoding encoding);
+std::optional<Failure> apply_change(Document& document, const TextChange& change,
+                                    PositionEncoding encoding);
 
 // Brings the tree up to date with the text: a reparse that reuses the old
 // tree after edits, a full parse otherwise. False when there is no tree.

@@ -279,7 +279,7 @@ void Server::did_change(const DidChangeParams& params, Outbox& out) {
   OpenDocument& open = found->second;
   for (const TextChange& change : params.changes) {
     const auto failure = apply_change(open.document, change, encoding_);
-    if (failure) return drop_document(found->first, *failure, out);
+    if (failure) return drop_document(found->first, failure->reason, out);
   }
   if (params.malformed_change) {
     return drop_document(found->first, "a change without text or with a malformed range", out);

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "report_tool/finding.h"
+#include "source/failure.h"
 
 namespace tolvar::report_tool {
 
 // Adds the findings of the report at `path` ("-": standard input) to
 // `findings`, marked as `part`; or the one-line reason it cannot.
-std::optional<std::string> read_report_file(const std::string& path, Findings& findings,
-                                            std::uint32_t part);
+std::optional<Failure> read_report_file(const std::string& path, Findings& findings,
+                                        std::uint32_t part);
 
 // Adds the findings of the report that `fd` yields, called `name` in
 // messages. Sets `empty` when the stream held no byte.
@@ -24,7 +25,6 @@ struct ReadFrom {
   // tolvar-report runs) never blocks or fails on a closed pipe.
   bool drain = false;
 };
-std::optional<std::string> read_report_stream(const ReadFrom& from, Findings& findings,
-                                              bool& empty);
+std::optional<Failure> read_report_stream(const ReadFrom& from, Findings& findings, bool& empty);
 
 }  // namespace tolvar::report_tool

@@ -45,7 +45,7 @@ Obtained read_given_reports(const Options& options, Findings& findings) {
   for (std::size_t part = 0; part < options.reports.size(); ++part) {
     const auto error =
         read_report_file(options.reports[part], findings, static_cast<std::uint32_t>(part));
-    if (error) return {fail(*error)};
+    if (error) return {fail(error->reason)};
   }
   return {};
 }
@@ -59,11 +59,11 @@ Obtained run_tolvars(const std::vector<TolvarCall>& calls, Findings& findings) {
     if (!processes.back().error.empty()) break;
   }
   Obtained obtained;
-  std::optional<std::string> error;
+  std::optional<Failure> error;
   for (std::size_t part = 0; part < processes.size(); ++part) {
     TolvarProcess& tolvar = processes[part];
     if (!tolvar.error.empty()) {
-      error = error.value_or(tolvar.error);
+      if (!error) error = Failure{tolvar.error};
       continue;
     }
     bool empty = false;
@@ -77,7 +77,7 @@ Obtained run_tolvars(const std::vector<TolvarCall>& calls, Findings& findings) {
     obtained.status = std::max(obtained.status, status);
   }
   if (obtained.end_status) return obtained;
-  if (error) return {fail(*error)};
+  if (error) return {fail(error->reason)};
   return obtained;
 }
 
@@ -131,7 +131,7 @@ Target open_target(const std::string& path, int flags) {
 }
 
 // Writes through `target` and closes it; the error, or nothing.
-std::optional<std::string> write_and_close(const Target& target, const auto& write) {
+std::optional<Failure> write_and_close(const Target& target, const auto& write) {
   Output out(target.fd);
   write(out);
   bool written = out.flush();
@@ -140,7 +140,7 @@ std::optional<std::string> write_and_close(const Target& target, const auto& wri
     written = false;
     error = errno;
   }
-  if (!written) return "cannot write " + target.name + ": " + std::strerror(error);
+  if (!written) return Failure{"cannot write " + target.name + ": " + std::strerror(error)};
   return std::nullopt;
 }
 
@@ -166,7 +166,7 @@ int write_outputs(const Options& options, const Findings& findings) {
         write_and_close(summary, [&](Output& out) { write_github_summary(findings, out); });
     if (!error) error = summary_error;
   }
-  return error ? fail(*error) : 0;
+  return error ? fail(error->reason) : 0;
 }
 
 int run_checked(int argc, char** argv) {
