@@ -13,6 +13,8 @@
 
 #include "analysis/analysis.h"
 #include "facts/contributing_files.h"
+#include "reference/qt_model_closure.h"
+#include "reference/report_text.h"
 #include "report/report.h"
 #include "rules/diagnostic.h"
 #include "rules/emission.h"

@@ -15,7 +15,7 @@
 
 #include "config/config.h"
 #include "config/toml_nesting.h"
-#include "config/toml_tree_depth.h"
+#include "reference/toml_tree_depth.h"
 #include "source/text.h"
 
 namespace {

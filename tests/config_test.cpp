@@ -11,7 +11,7 @@
 #include <random>
 
 #include "config/toml_nesting.h"
-#include "config/toml_tree_depth.h"
+#include "reference/toml_tree_depth.h"
 #include "support/run_binary.h"
 
 namespace tolvar {

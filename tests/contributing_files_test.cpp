@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "reference/qt_model_closure.h"
 #include "source/discovery.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"

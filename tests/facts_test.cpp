@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "facts/project_facts.h"
+#include "reference/qt_model_closure.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <random>
 
+#include "reference/qt_model_closure.h"
+
 namespace tolvar {
 namespace {
 

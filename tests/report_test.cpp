@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "reference/report_text.h"
 #include "report/exit_status.h"
 #include "report/json_text.h"
 #include "rules/diagnostic.h"

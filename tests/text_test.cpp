@@ -36,7 +36,6 @@ TEST(Text, LossyConversionReplacesMaximalInvalidSubparts) {
 }
 
 TEST(Text, AsciiFoldingLeavesOtherBytes) {
-  EXPECT_EQ(ascii_lower("NoTe \xC3\x89"), "note \xC3\x89");
   EXPECT_TRUE(equals_ignoring_ascii_case("MkDocs", "mkdocs"));
   EXPECT_FALSE(equals_ignoring_ascii_case("mkdocs ", "mkdocs"));
 }

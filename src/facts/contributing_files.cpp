@@ -62,11 +62,6 @@ std::vector<std::string_view> names_to_search(const ModelClosure& closure,
 
 }  // namespace
 
-void close_over_extra_files(ModelClosure& closure, std::size_t count, const ReadExtraFile& read) {
-  ExtraFileSearch search;
-  close_over_extra_files(closure, search, count, read);
-}
-
 void close_over_extra_files(ModelClosure& closure, ExtraFileSearch& search, std::size_t count,
                             const ReadExtraFile& read) {
   if (!search.started) {

@@ -32,7 +32,6 @@ struct ExtraFileSearch {
 
 // Extends the closure over `count` extra files. A file is read once per
 // search round and never kept; files that are not valid UTF-8 are left out.
-void close_over_extra_files(ModelClosure& closure, std::size_t count, const ReadExtraFile& read);
 void close_over_extra_files(ModelClosure& closure, ExtraFileSearch& search, std::size_t count,
                             const ReadExtraFile& read);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "facts/model_closure.h"
 #include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
@@ -110,12 +109,6 @@ void collect_classes_and_aliases(TSNode root, std::string_view source, ProjectRe
       record_aliases(node, source, records);
     }
   });
-}
-
-NameSet close_qt_model_classes(const ProjectRecords& records) {
-  ModelClosure closure;
-  add_records(closure, records);
-  return std::move(closure.members);
 }
 
 FileFacts collect_facts_and_records(TSNode root, std::string_view source, ProjectRecords& records,

@@ -64,10 +64,6 @@ bool is_qt_model_base(std::string_view name, const NameSet& qt_model_classes);
 
 void collect_classes_and_aliases(TSNode root, std::string_view source, ProjectRecords& records);
 
-// The classes that derive from a Qt model base through project classes and
-// aliases of them; the order of the records does not matter.
-NameSet close_qt_model_classes(const ProjectRecords& records);
-
 // One visit of an analysed file's tree: appends its class and import records
 // and returns its return types and widget classes.
 FileFacts collect_facts_and_records(TSNode root, std::string_view source, ProjectRecords& records,

@@ -119,13 +119,6 @@ void write_report(const std::vector<Diagnostic>& findings, ReportForm form, Outp
   for (const Diagnostic& d : findings) write_text_entry(d, out);
 }
 
-std::string render_report(const std::vector<Diagnostic>& findings, ReportForm form) {
-  std::string text;
-  Output out(text);
-  write_report(findings, form, out);
-  return text;
-}
-
 bool write_report_to_standard_output(const std::vector<Diagnostic>& findings, ReportForm form) {
   Output out(STDOUT_FILENO);
   write_report(findings, form, out);

@@ -24,9 +24,6 @@ inline constexpr std::string_view GUIDANCE_HEADER =
 
 void write_report(const std::vector<Diagnostic>& findings, ReportForm form, Output& out);
 
-// The whole report as one string, for tests and the fuzzer.
-std::string render_report(const std::vector<Diagnostic>& findings, ReportForm form);
-
 // Writes the report to standard output; false when it could not be written
 // (errno tells why).
 bool write_report_to_standard_output(const std::vector<Diagnostic>& findings, ReportForm form);

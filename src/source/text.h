@@ -27,8 +27,7 @@ std::optional<std::string_view> called_name(std::string_view value);
 // Words separated by runs of Unicode white space.
 std::vector<std::string_view> split_white_space(std::string_view text);
 
-// Folds ASCII letters only; every other byte is kept.
-std::string ascii_lower(std::string_view text);
+// Equal but for the case of ASCII letters; every other byte must match.
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 bool is_valid_utf8(std::string_view bytes);

@@ -1,6 +1,6 @@
 // The depth of a table tree that the TOML reader built, found without
-// recursion: what the nesting measure must never fall below (the tests and
-// the configuration fuzz target check that).
+// recursion: what the configuration's nesting measure must never fall below
+// (the configuration tests and fuzz target check that).
 #pragma once
 
 #include <toml++/toml.h>
