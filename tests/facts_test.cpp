@@ -94,5 +94,21 @@ TEST(ProjectFacts, FileFactsComeFromOneTree) {
   EXPECT_EQ(sorted(facts.widget_classes), (std::vector<std::string>{"A", "C"}));
 }
 
+// The language server merges statements' facts into a file's and compares a
+// statement's facts across an edit: both must see every member.
+TEST(ProjectFacts, FileFactsMergeWithTheLaterDefinitionWinning) {
+  FileFacts file{{{"load", "int"}, {"save", "None"}}, {"A"}};
+  const FileFacts later{{{"load", "str"}, {"read", "bytes"}}, {"A", "B"}};
+  file.add(later);
+  EXPECT_EQ(file, (FileFacts{{{"load", "str"}, {"save", "None"}, {"read", "bytes"}}, {"A", "B"}}));
+  EXPECT_NE(file, (FileFacts{file.return_types, {"A"}}));
+  EXPECT_NE(file, (FileFacts{{{"load", "str"}}, file.widget_classes}));
+
+  ProjectRecords records{{{"A", {"QFrame"}}}, {{"QFrame", "Frame"}}};
+  records.add(ProjectRecords{{{"B", {"A"}}}, {{"QFrame", "F"}}});
+  EXPECT_EQ(records, (ProjectRecords{{{"A", {"QFrame"}}, {"B", {"A"}}},
+                                     {{"QFrame", "Frame"}, {"QFrame", "F"}}}));
+}
+
 }  // namespace
 }  // namespace tolvar

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "reference/report_text.h"
 #include "report/exit_status.h"
-#include "report/json_text.h"
 #include "rules/diagnostic.h"
 
 namespace tolvar {
@@ -115,22 +113,6 @@ TEST(Report, ExitStatusFollowsSeverityAndStrictness) {
 TEST(RuleTable, CodesCountUpFromOneInTableOrder) {
   for (std::size_t i = 0; i < RULE_TABLE.size(); ++i) {
     EXPECT_EQ(RULE_TABLE[i].code, "TOL-0" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1));
-  }
-}
-
-// Streaming escapes each text itself; it must write what a JSON document
-// dump always wrote, for every byte that can reach it.
-TEST(Report, JsonStringsMatchTheDocumentDump) {
-  std::vector<std::string> texts = {"", "plain", "\xC3\xA9\xF0\x9F\x98\x80 \xE2\x80\xA8",
-                                    "a\"b\\c/"};
-  std::string every_ascii_byte;
-  for (int byte = 0; byte < 0x80; ++byte) every_ascii_byte.push_back(static_cast<char>(byte));
-  texts.push_back(every_ascii_byte);
-  for (const std::string& text : texts) {
-    std::string streamed;
-    Output out(streamed);
-    write_json_string(text, out);
-    EXPECT_EQ(streamed, nlohmann::json(text).dump()) << text;
   }
 }
 

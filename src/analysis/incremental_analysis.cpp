@@ -18,23 +18,6 @@ std::vector<TSNode> children_of(TSNode root) {
   return children;
 }
 
-// A later statement's return types replace an earlier one's, as a later
-// definition does within one walk of the file.
-void add_facts(FileFacts& file, const FileFacts& statement) {
-  for (const auto& [name, type] : statement.return_types)
-    file.return_types.insert_or_assign(name, type);
-  file.widget_classes.insert(statement.widget_classes.begin(), statement.widget_classes.end());
-}
-
-void add_records(ProjectRecords& file, const ProjectRecords& statement) {
-  file.classes.insert(file.classes.end(), statement.classes.begin(), statement.classes.end());
-  file.aliases.insert(file.aliases.end(), statement.aliases.begin(), statement.aliases.end());
-}
-
-bool same_facts(const FileFacts& left, const FileFacts& right) {
-  return left.return_types == right.return_types && left.widget_classes == right.widget_classes;
-}
-
 std::uint32_t moved(std::uint32_t value, std::int64_t by) {
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(value) + by);
 }
@@ -100,8 +83,8 @@ FileAnalysis IncrementalAnalysis::analyse_whole(const SourceFile& file, TSNode r
     statement.module_code = may_hold_module_assignments(child);
     module_code_statements_ += statement.module_code ? 1 : 0;
     statement.facts = collect_facts_and_records(child, file.text, statement.records);
-    add_facts(facts_, statement.facts);
-    add_records(records_, statement.records);
+    facts_.add(statement.facts);
+    records_.add(statement.records);
   }
   RulePass rules(file, settings, facts_, kept_, nullptr);
   const TSNode above[] = {root};
@@ -162,7 +145,7 @@ std::optional<IncrementalAnalysis::WalkedAlone> IncrementalAnalysis::statement_w
   }
   WalkedAlone alone{*edited, {}};
   const FileFacts facts = collect_facts_and_records(children[*edited], text, alone.records);
-  if (!same_facts(facts, statements_[*edited].facts)) return std::nullopt;
+  if (facts != statements_[*edited].facts) return std::nullopt;
   return alone;
 }
 
@@ -170,7 +153,7 @@ std::optional<IncrementalAnalysis::WalkedAlone> IncrementalAnalysis::statement_w
 void IncrementalAnalysis::replace_records(std::size_t edited, ProjectRecords records) {
   statements_[edited].records = std::move(records);
   records_ = {};
-  for (const Statement& statement : statements_) add_records(records_, statement.records);
+  for (const Statement& statement : statements_) records_.add(statement.records);
 }
 
 // Whether another statement than the edited one may hold a module-level

@@ -84,6 +84,16 @@ void walk_statements(TSNode root, Reach reach, Visit&& visit) {
 
 }  // namespace
 
+void ProjectRecords::add(const ProjectRecords& later) {
+  classes.insert(classes.end(), later.classes.begin(), later.classes.end());
+  aliases.insert(aliases.end(), later.aliases.begin(), later.aliases.end());
+}
+
+void FileFacts::add(const FileFacts& later) {
+  for (const auto& [name, type] : later.return_types) return_types.insert_or_assign(name, type);
+  widget_classes.insert(later.widget_classes.begin(), later.widget_classes.end());
+}
+
 std::vector<std::string_view> base_names(std::string_view superclasses_text) {
   std::vector<std::string_view> names;
   for_each_piece(strip_brackets(trim(superclasses_text)), ',', [&](std::string_view piece) {

@@ -45,6 +45,9 @@ struct ImportAlias {
 struct ProjectRecords {
   std::vector<ClassRecord> classes;
   std::vector<ImportAlias> aliases;
+  // Appends the records of code that follows. Every member is merged here,
+  // beside its declaration, so that a new one is not left out.
+  void add(const ProjectRecords& later);
   friend bool operator==(const ProjectRecords&, const ProjectRecords&) = default;
 };
 
@@ -52,9 +55,18 @@ struct ProjectFacts {
   NameSet qt_model_classes;
 };
 
+// One file's facts, or one top-level statement's: the language server
+// compares a statement's facts before and after an edit, and merges the
+// statements' facts into the file's.
 struct FileFacts {
   ReturnTypes return_types;
   NameSet widget_classes;
+  // Merges the facts of code that follows: its return types replace those of
+  // the same names, as a later definition does within one walk of the file.
+  // Every member is merged here, beside its declaration, so that a new one
+  // is not left out.
+  void add(const FileFacts& later);
+  friend bool operator==(const FileFacts&, const FileFacts&) = default;
 };
 
 // The base names of a `superclasses` node's text, in order.

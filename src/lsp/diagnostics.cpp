@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lsp/json_text.h"
+#include "report/json_text.h"
 #include "report/uri.h"
 
 namespace tolvar::lsp {

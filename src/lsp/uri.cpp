@@ -1,5 +1,7 @@
 #include "lsp/uri.h"
 
+#include "report/uri.h"
+
 namespace tolvar::lsp {
 namespace {
 
@@ -10,10 +12,8 @@ int hex_value(char digit) {
   return -1;
 }
 
-bool is_unreserved(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
+// RFC 8089: a file's path keeps its unreserved characters and slashes.
+bool kept_in_path(char byte) { return is_unreserved(byte) || byte == '/'; }
 
 std::optional<std::string> percent_decoded(std::string_view text) {
   std::string decoded;
@@ -49,18 +49,8 @@ std::optional<std::string> path_from_uri(std::string_view uri) {
 }
 
 std::string uri_from_path(std::string_view absolute_path) {
-  static constexpr char DIGITS[] = "0123456789ABCDEF";
   std::string uri = "file://";
-  for (const char byte : absolute_path) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (is_unreserved(c) || c == '/') {
-      uri.push_back(byte);
-    } else {
-      uri.push_back('%');
-      uri.push_back(DIGITS[c >> 4]);
-      uri.push_back(DIGITS[c & 15]);
-    }
-  }
+  append_percent_encoded(uri, absolute_path, kept_in_path);
   return uri;
 }
 

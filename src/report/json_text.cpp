@@ -1,9 +1,14 @@
 #include "report/json_text.h"
 
 #include <array>
+#include <charconv>
+
+#include "source/text.h"
 
 namespace tolvar {
 namespace {
+
+constexpr std::string_view QUOTE = "\"";
 
 // Which bytes JSON forbids raw: the quote, the backslash and the control
 // characters. One table lookup per byte keeps the common case a plain scan.
@@ -41,11 +46,12 @@ std::string_view escape_of(unsigned char byte, char (&unicode)[7]) {
   return std::string_view(unicode, 6);
 }
 
-}  // namespace
-
-void write_json_string(std::string_view text, Output& out) {
+// `Sink` is an Output or a std::string: both take runs of bytes through
+// append, and a report is written to the one, a message built in the other.
+// nlohmann's serializer escapes this way but offers no call for one string.
+template <typename Sink>
+void escape_valid(std::string_view text, Sink& out) {
   char unicode[7] = {'\\', 'u', '0', '0', '0', '0', '\0'};
-  out.append('"');
   std::size_t plain_from = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
@@ -55,14 +61,47 @@ void write_json_string(std::string_view text, Output& out) {
     plain_from = at + 1;
   }
   out.append(text.substr(plain_from));
-  out.append('"');
 }
+
+template <typename Sink>
+void escape_into(std::string_view text, Sink& out) {
+  if (is_valid_utf8(text)) {
+    escape_valid(text, out);
+  } else {
+    escape_valid(to_text_lossy(text), out);
+  }
+}
+
+template <typename Sink>
+void quote_into(std::string_view text, Sink& out) {
+  out.append(QUOTE);
+  escape_into(text, out);
+  out.append(QUOTE);
+}
+
+template <typename Sink>
+void number_into(std::int64_t number, Sink& out) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  out.append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+}  // namespace
+
+void write_json_string(std::string_view text, Output& out) { quote_into(text, out); }
+
+void append_json_string(std::string& out, std::string_view text) { quote_into(text, out); }
+
+void append_json_escaped(std::string& out, std::string_view text) { escape_into(text, out); }
 
 std::string json_string(std::string_view text) {
   std::string quoted;
-  Output out(quoted);
-  write_json_string(text, out);
+  quote_into(text, quoted);
   return quoted;
 }
+
+void write_json_number(std::int64_t number, Output& out) { number_into(number, out); }
+
+void append_json_number(std::string& out, std::int64_t number) { number_into(number, out); }
 
 }  // namespace tolvar

@@ -3,19 +3,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <memory>
 
 #include "report/json_text.h"
 
 namespace tolvar {
 namespace {
-
-void append_number(std::uint32_t number, Output& out) {
-  char digits[16];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-  out.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
 
 // What a rule adds to each of its findings never changes, so it is put
 // together once per rule: the text between the message and the next entry,
@@ -55,9 +48,9 @@ void write_text_entry(const Diagnostic& d, Output& out) {
   const RulePieces& pieces = pieces_of(d.rule);
   out.append(d.path_text());
   out.append(':');
-  append_number(d.line, out);
+  write_json_number(d.line, out);
   out.append(':');
-  append_number(d.column, out);
+  write_json_number(d.column, out);
   out.append(pieces.text_code);
   out.append(d.message.text());
   out.append(pieces.text_after);
@@ -86,9 +79,9 @@ void write_json_entry(const Diagnostic& d, QuotedPaths& paths, Output& out) {
   out.append("  {\n    \"path\": ");
   out.append(paths.of(d));
   out.append(",\n    \"line\": ");
-  append_number(d.line, out);
+  write_json_number(d.line, out);
   out.append(",\n    \"column\": ");
-  append_number(d.column, out);
+  write_json_number(d.column, out);
   out.append(pieces.json_middle);
   write_json_string(d.message.text(), out);
   out.append(pieces.json_after);

@@ -3,11 +3,6 @@
 namespace tolvar {
 namespace {
 
-bool is_alnum(char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-         (byte >= '0' && byte <= '9');
-}
-
 bool is_hex(char byte) {
   return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') ||
          (byte >= 'A' && byte <= 'F');
@@ -16,8 +11,8 @@ bool is_hex(char byte) {
 // The unreserved characters and the delimiters of RFC 3986, less those whose
 // place decides ("%", "#", "[" and "]").
 bool always_kept(char byte) {
-  constexpr std::string_view KEPT = "-._~:/?@!$&'()*+,;=";
-  return is_alnum(byte) || KEPT.find(byte) != std::string_view::npos;
+  constexpr std::string_view DELIMITERS = ":/?@!$&'()*+,;=";
+  return is_unreserved(byte) || DELIMITERS.find(byte) != std::string_view::npos;
 }
 
 // Where the host of "scheme://host/..." ends: "[" and "]" belong there only.
@@ -40,11 +35,33 @@ bool kept_at(std::string_view text, std::size_t at, std::size_t host_end, bool& 
 
 }  // namespace
 
+bool is_unreserved(char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
+void append_percent_encoded(std::string& out, char byte) {
+  constexpr char HEX[] = "0123456789ABCDEF";
+  const auto value = static_cast<unsigned char>(byte);
+  out += '%';
+  out += HEX[value >> 4];
+  out += HEX[value & 0xF];
+}
+
+void append_percent_encoded(std::string& out, std::string_view bytes, bool (*kept)(char)) {
+  for (const char byte : bytes) {
+    if (kept(byte)) {
+      out += byte;
+    } else {
+      append_percent_encoded(out, byte);
+    }
+  }
+}
+
 // By hand: Debian's URI libraries (uriparser, curl) escape whole components
 // or refuse the text, while a typed address needs only its stray bytes
 // escaped.
 std::string uri_reference(std::string_view text) {
-  constexpr char HEX[] = "0123456789ABCDEF";
   const std::size_t host_end = authority_end(text);
   bool fragment = false;
   std::string uri;
@@ -52,12 +69,9 @@ std::string uri_reference(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (kept_at(text, at, host_end, fragment)) {
       uri += text[at];
-      continue;
+    } else {
+      append_percent_encoded(uri, text[at]);
     }
-    const auto value = static_cast<unsigned char>(text[at]);
-    uri += '%';
-    uri += HEX[value >> 4];
-    uri += HEX[value & 0xF];
   }
   return uri;
 }

@@ -1,21 +1,9 @@
 // tolvar's own report forms, byte for byte as report/report.cpp writes
 // them, so that a merged report reads as one run's.
-#include <charconv>
-#include <iterator>
-
 #include "report/json_text.h"
 #include "report_tool/formats.h"
 
 namespace tolvar::report_tool {
-namespace {
-
-void append_number(std::uint32_t number, Output& out) {
-  char digits[16];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-  out.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-
-}  // namespace
 
 void write_tolvar_json(const Findings& findings, Output& out) {
   if (findings.empty()) {
@@ -28,9 +16,9 @@ void write_tolvar_json(const Findings& findings, Output& out) {
     out.append(i == 0 ? "  {\n    \"path\": " : ",\n  {\n    \"path\": ");
     write_json_string(finding.path, out);
     out.append(",\n    \"line\": ");
-    append_number(finding.line, out);
+    write_json_number(finding.line, out);
     out.append(",\n    \"column\": ");
-    append_number(finding.column, out);
+    write_json_number(finding.column, out);
     out.append(",\n    \"code\": ");
     write_json_string(finding.rule->code, out);
     out.append(",\n    \"name\": ");
@@ -50,9 +38,9 @@ void write_tolvar_text(const Findings& findings, Output& out) {
   for (const Finding& finding : findings) {
     out.append(finding.path);
     out.append(':');
-    append_number(finding.line, out);
+    write_json_number(finding.line, out);
     out.append(':');
-    append_number(finding.column, out);
+    write_json_number(finding.column, out);
     out.append(": ");
     out.append(finding.rule->code);
     out.append(" - ");
