@@ -10,7 +10,8 @@ namespace tolvar {
 std::optional<Fix> fix_duplicated_nested_import(const FixSite& site);
 std::optional<Fix> fix_nested_import_move(const FixSite& site);
 std::optional<Fix> fix_docstring_convention(const FixSite& site);
-std::optional<Fix> fix_redundant_type_hint(const FixSite& site);
+std::optional<Fix> fix_redundant_local_hint(const FixSite& site);
+std::optional<Fix> fix_redundant_module_hint(const FixSite& site);
 std::optional<Fix> fix_pytest_expected_left(const FixSite& site);
 std::optional<Fix> fix_logging_dynamic_quote(const FixSite& site);
 std::optional<Fix> fix_empty_string_return(const FixSite& site);
