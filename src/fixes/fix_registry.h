@@ -34,6 +34,7 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::NonePolymorphism, fix_none_polymorphism, FixSafety::Unsafe},
     {Rule::QtModelParent, fix_qt_model_parent, FixSafety::Unsafe},
     {Rule::ModuleOrder, fix_module_order_move, FixSafety::Unsafe, offers_module_order_move},
+    // scripts/new-fix adds rows above this line.
 };
 
 }  // namespace tolvar

@@ -20,5 +20,6 @@ std::optional<Fix> fix_none_polymorphism(const FixSite& site);
 std::optional<Fix> fix_qt_model_parent(const FixSite& site);
 std::optional<Fix> fix_module_order_move(const FixSite& site);
 bool offers_module_order_move(const FixSite& site);
+// scripts/new-fix adds generators above this line.
 
 }  // namespace tolvar
