@@ -1,7 +1,8 @@
 // A fix: the byte edits that repair one finding, with its class and a title
 // for the editor. Each fixable rule has a generator under fixes/generators/
 // that computes the edits from the syntax tree at the finding, or offers
-// nothing when the tree does not show the repair to be exact.
+// nothing when the tree does not show the repair to be exact; its class is
+// the generator's, stated in fixes/fix_registry.h.
 #pragma once
 
 #include <tree_sitter/api.h>
@@ -25,7 +26,6 @@ enum class FixSafety : std::uint8_t { Safe, Unsafe };
 
 struct Fix {
   Rule rule;
-  FixSafety safety = FixSafety::Safe;
   std::string title;
   std::vector<Edit> edits;  // sorted, not overlapping
   std::uint32_t line = 0;   // the finding's position, from 1
@@ -34,6 +34,9 @@ struct Fix {
   // place is made once (a shared import or annotation); a moved statement
   // is not shared, each copy counts.
   bool shares_insertions = true;
+  // Stamped by the engine from the generator's registry row, which states
+  // the class once for every fix the generator offers.
+  FixSafety safety = FixSafety::Safe;
 };
 
 // Where a generator looks: the parsed text and the finding's first byte,

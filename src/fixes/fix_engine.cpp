@@ -32,8 +32,7 @@ FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixCo
 std::optional<Fix> generated(const FixEntry& entry, const FixSite& site) {
   std::optional<Fix> fix = entry.generate(site);
   if (!fix) return std::nullopt;
-  // A generator listed as unsafe is never asked in a safe run: it offers no safe fix.
-  if (entry.safest == FixSafety::Unsafe) fix->safety = FixSafety::Unsafe;
+  fix->safety = entry.safety;
   if (!sort_edits(fix->edits, site.source.size())) return std::nullopt;
   return fix;
 }
@@ -45,9 +44,9 @@ std::optional<Fix> fix_for(const Snapshot& snapshot, const Diagnostic& finding,
   const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;
-    if (entry.safest == FixSafety::Unsafe && !unsafe_allowed) continue;
+    if (entry.safety == FixSafety::Unsafe && !unsafe_allowed) continue;
     std::optional<Fix> fix = generated(entry, site);
-    if (!fix || (fix->safety == FixSafety::Unsafe && !unsafe_allowed)) continue;
+    if (!fix) continue;
     fix->line = finding.line;
     fix->column = finding.column;
     return fix;
@@ -63,11 +62,9 @@ bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
   const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;
-    if (entry.offers != nullptr && entry.safest == FixSafety::Unsafe) {
-      if (entry.offers(site)) return true;
-      continue;
-    }
-    if (const auto fix = generated(entry, site)) return fix->safety == FixSafety::Unsafe;
+    const bool offered =
+        entry.offers != nullptr ? entry.offers(site) : generated(entry, site).has_value();
+    if (offered) return entry.safety == FixSafety::Unsafe;
   }
   return false;
 }

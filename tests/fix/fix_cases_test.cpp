@@ -197,6 +197,7 @@ const FixCase CASES[] = {
     {"model constructor call withheld", SOURCE_PATH, true,
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n",
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n"},
+    // scripts/new-fix adds cases above this line.
 };
 
 TEST(FixCases, BeforeAndAfter) {

@@ -129,7 +129,7 @@ TEST(ReportToolErrors, UsageErrors) {
   }
 }
 
-TEST(ReportToolGithub, StepSummaryIsAppended) {
+TEST(ReportToolGolden, GithubStepSummaryIsAppended) {
   const TempDir dir;
   const std::string summary = dir.write("summary.md", "earlier step\n");
   RunOptions options;

@@ -11,7 +11,8 @@ bool updating_golden();
 
 // Compares `actual` with the fixture file `expected_file` (relative to
 // tests/fixtures), or rewrites that file with it when updating (review the
-// diff before committing it).
+// diff before committing it). The calling test's name holds "Golden", so
+// that `ctest -R Golden` reaches it; a test named otherwise fails.
 void expect_golden(const std::string& actual, const std::string& expected_file);
 
 }  // namespace tolvar::testing

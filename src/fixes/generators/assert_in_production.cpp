@@ -52,7 +52,6 @@ std::optional<Fix> fix_assert_in_production(const FixSite& site) {
   if (!indent || !whole_lines_of(*assertion, site.source)) return std::nullopt;
   std::string block = raising_block(*assertion, site.source, *indent);
   Fix fix{Rule::AssertInProduction,
-          FixSafety::Unsafe,
           "TOL-010: raise AssertionError explicitly (also under python -O)",
           {}};
   fix.edits.push_back(

@@ -65,10 +65,7 @@ std::optional<Fix> fix_docstring_convention(const FixSite& site) {
   const auto parameters = field_child(function, "parameters");
   if (!parameters) return std::nullopt;
   const std::vector<std::string_view> names = plain_parameter_names(*parameters, site.source);
-  Fix fix{Rule::DocstringConvention,
-          FixSafety::Safe,
-          "TOL-004: write parameter names in backticks",
-          {}};
+  Fix fix{Rule::DocstringConvention, "TOL-004: write parameter names in backticks", {}};
   for_each_named_child(string, [&](TSNode piece) {
     if (ts_node_type(piece) != std::string_view("string_content")) return;
     emphasis_edits(node_text(piece, site.source), ts_node_start_byte(piece), names, fix.edits);

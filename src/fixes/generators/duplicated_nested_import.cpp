@@ -61,10 +61,8 @@ std::optional<Fix> fix_duplicated_nested_import(const FixSite& site) {
   }
   const auto lines = whole_lines_of(*import, site.source);
   if (!lines) return std::nullopt;
-  return Fix{Rule::NestedImport,
-             FixSafety::Safe,
-             "TOL-003: delete the import that module level already makes",
-             {*lines}};
+  return Fix{
+      Rule::NestedImport, "TOL-003: delete the import that module level already makes", {*lines}};
 }
 
 }  // namespace tolvar

@@ -54,7 +54,6 @@ std::optional<Fix> fix_empty_string_return(const FixSite& site) {
   const auto function = owning_function(*statement);
   if (!function) return std::nullopt;
   Fix fix{Rule::EmptyStringReturn,
-          FixSafety::Unsafe,
           "TOL-009: return None instead of an empty string (changes the result)",
           {}};
   fix.edits.push_back({ts_node_start_byte(value), ts_node_end_byte(value), "None"});

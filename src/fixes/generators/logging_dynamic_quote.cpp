@@ -57,7 +57,6 @@ std::optional<Fix> fix_logging_dynamic_quote(const FixSite& site) {
   const bool to_single = double_quoted && inside.find('\'') == std::string_view::npos;
   const std::string_view quote = !double_quoted || to_single ? "\"" : "\\\"";
   Fix fix{Rule::LoggingDynamicQuote,
-          FixSafety::Unsafe,
           "TOL-007: quote the logging placeholders (changes the log text)",
           {}};
   const std::uint32_t start = ts_node_start_byte(*literal);

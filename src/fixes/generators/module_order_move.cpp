@@ -119,7 +119,6 @@ std::optional<Fix> fix_module_order_move(const FixSite& site) {
   if (!index) return std::nullopt;
   const std::vector<std::size_t> group = group_of(*index, *view);
   Fix fix{Rule::ModuleOrder,
-          FixSafety::Unsafe,
           "TOL-008: move the statement before the first definition (changes import order)",
           {}};
   fix.shares_insertions = false;

@@ -144,7 +144,6 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   std::string moved(node_text(*import, site.source));
   moved.append(line_ending);
   Fix fix{Rule::NestedImport,
-          FixSafety::Unsafe,
           "TOL-003: move the import to the module's imports (changes import time)",
           {}};
   fix.edits.push_back({*block_end, *block_end, std::move(moved)});

@@ -45,7 +45,6 @@ std::optional<Fix> fix_none_polymorphism(const FixSite& site) {
   const auto if_statement = node_at_finding(site, "if_statement");
   if (!if_statement) return std::nullopt;
   Fix fix{Rule::NonePolymorphism,
-          FixSafety::Unsafe,
           "TOL-011: test truthiness instead of None (changes behaviour for empty values)",
           {}};
   if (auto condition = field_child(*if_statement, "condition")) {

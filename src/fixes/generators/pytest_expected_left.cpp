@@ -20,10 +20,7 @@ std::optional<Fix> fix_pytest_expected_left(const FixSite& site) {
   if (ts_node_type(ts_node_child(*condition, 1)) != std::string_view("==")) return std::nullopt;
   const TSNode left = ts_node_child(*condition, 0);
   const TSNode right = ts_node_child(*condition, 2);
-  Fix fix{Rule::PytestExpectedLeft,
-          FixSafety::Safe,
-          "TOL-006: put the expected value on the left of ==",
-          {}};
+  Fix fix{Rule::PytestExpectedLeft, "TOL-006: put the expected value on the left of ==", {}};
   fix.edits.push_back({ts_node_start_byte(left), ts_node_end_byte(left),
                        std::string(node_text(right, site.source))});
   fix.edits.push_back({ts_node_start_byte(right), ts_node_end_byte(right),

@@ -67,10 +67,7 @@ std::optional<Fix> fix_qt_model_parent(const FixSite& site) {
   const auto parameters = field_child(*initializer, "parameters");
   const auto call = bare_super_call(*initializer, site.source);
   if (!parameters || !call || ts_node_has_error(*initializer)) return std::nullopt;
-  Fix fix{Rule::QtModelParent,
-          FixSafety::Unsafe,
-          "TOL-014: accept a parent and pass it to the base initializer",
-          {}};
+  Fix fix{Rule::QtModelParent, "TOL-014: accept a parent and pass it to the base initializer", {}};
   if (!parent_parameter(*parameters, site.source, fix.edits)) return std::nullopt;
   const auto arguments = field_child(*call, "arguments");
   if (!arguments) return std::nullopt;
