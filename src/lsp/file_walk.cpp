@@ -2,12 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 #include "source/discovery.h"
@@ -15,19 +12,6 @@
 
 namespace tolvar::lsp {
 namespace {
-
-// File systems whose files are the kernel's state, not anyone's code: their
-// trees are huge (/proc, /sys) and reading their files can block or change
-// things. A plain tmpfs is not among them: projects live there too.
-bool is_pseudo_file_system(int fd) {
-  static constexpr std::array<long, 13> PSEUDO = {
-      PROC_SUPER_MAGIC, SYSFS_MAGIC,      CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
-      TRACEFS_MAGIC,    SECURITYFS_MAGIC, DEVPTS_SUPER_MAGIC, PSTOREFS_MAGIC,      BPF_FS_MAGIC,
-      BINFMTFS_MAGIC,   EFIVARFS_MAGIC,   SELINUX_MAGIC};
-  struct statfs status {};
-  if (::fstatfs(fd, &status) != 0) return false;
-  return std::find(PSEUDO.begin(), PSEUDO.end(), static_cast<long>(status.f_type)) != PSEUDO.end();
-}
 
 bool is_python_name(std::string_view name) {
   const std::size_t dot = name.rfind('.');
@@ -59,7 +43,7 @@ unsigned char own_type(DIR* dir, const dirent& item) {
 void FileWalk::enter(std::string path) {
   Level level{std::move(path), {}, {}};
   Descriptor handle = open_path(level.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle.is_open() && !is_pseudo_file_system(handle.get())) {
+  if (handle.is_open()) {
     std::unique_ptr<DIR, DirCloser> dir(::fdopendir(handle.get()));
     if (dir) handle.release();  // closedir closes it now
     while (const dirent* item = dir ? ::readdir(dir.get()) : nullptr) {

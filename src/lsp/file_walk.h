@@ -1,8 +1,7 @@
 // The walk over the workspace's Python files, a step at a time: the server
 // scans them between messages, so the walk must stop after any directory.
 // It finds the files that tolvar's own walk from the root finds (the same
-// directories left out), and it does not enter the kernel's pseudo file
-// systems (/proc, /sys and the like), which a root of "/" would reach.
+// directories left out, the same file systems entered).
 #pragma once
 
 #include <optional>
