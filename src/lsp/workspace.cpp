@@ -76,10 +76,11 @@ bool Workspace::scan_step(std::chrono::microseconds left) {
     go_on_parsing(left);
     return true;
   }
-  std::string path;
-  if (!walk_.step(path)) return false;
+  // One directory listing a step: the slice's clock is read between steps.
+  std::optional<std::string> path = walk_.next(1);
+  if (!path) return !walk_.finished();
   // An open document's records stand in for its file.
-  if (!path.empty() && !project_.holds_records(path)) start_parse(std::move(path), left);
+  if (!project_.holds_records(*path)) start_parse(std::move(*path), left);
   return true;
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/project.h"
-#include "lsp/file_walk.h"
+#include "source/python_file_walk.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar::lsp {
@@ -61,7 +61,9 @@ class Workspace {
   void start_parse(std::string path, std::chrono::microseconds left);
   void go_on_parsing(std::chrono::microseconds left);
 
-  FileWalk walk_{"."};
+  // tolvar's own walk from its default start: "." has no name of its own,
+  // so it is never pruned and the walk is the whole of its expansion.
+  PythonFileWalk walk_{"."};
   std::optional<ParseUnderWay> parsing_;
   bool scanned_ = false;
 };

@@ -1,22 +1,21 @@
 #include "source/discovery.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <optional>
 
 #include "source/file_io.h"
 #include "source/path_access.h"
+#include "source/python_file_walk.h"
 #include "source/text.h"
 
 namespace tolvar {
 namespace {
-
-enum class EntryType { Directory, RegularFile, Other };
 
 // The final name of a path, or nothing for ".", ".." and "/" (a path made
 // only of separators and dots has no final name of its own).
@@ -35,104 +34,11 @@ std::string_view final_name(std::string_view path) {
   return name;
 }
 
-bool is_python_name(std::string_view name) {
-  if (name == "..") return false;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  return name.substr(dot + 1) == "py";
-}
-
-std::string join(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  path.append(name);
-  return path;
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-struct Entry {
-  std::string name;
-  EntryType type;
-};
-
-// The entry's own type (a link is neither a directory nor a regular file);
-// only file systems that leave the type out of the listing cost an lstat.
-EntryType own_type(DIR* dir, const dirent& item) {
-  if (item.d_type == DT_DIR) return EntryType::Directory;
-  if (item.d_type == DT_REG) return EntryType::RegularFile;
-  if (item.d_type != DT_UNKNOWN) return EntryType::Other;
-  struct stat status {};
-  if (::fstatat(::dirfd(dir), item.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    return EntryType::Other;
-  }
-  if (S_ISDIR(status.st_mode)) return EntryType::Directory;
-  if (S_ISREG(status.st_mode)) return EntryType::RegularFile;
-  return EntryType::Other;
-}
-
-// The entries of one directory that matter to the walk (directories not
-// pruned, Python files), in the order the OS lists them, or the error that
-// kept the directory from being opened. The directory is closed before the
-// walk goes deeper, so a deep tree holds no descriptor per level.
-struct Listing {
-  std::vector<Entry> entries;
-  int error = 0;
-};
-
-Listing list_directory(const std::string& directory) {
-  Listing listing;
-  Descriptor handle = open_path(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::unique_ptr<DIR, DirCloser> dir(handle.is_open() ? ::fdopendir(handle.get()) : nullptr);
-  if (!dir) {
-    listing.error = errno;
-    return listing;
-  }
-  handle.release();  // closedir closes it now
-  while (const dirent* item = ::readdir(dir.get())) {
-    const std::string_view name = item->d_name;
-    if (name == "." || name == "..") continue;
-    const EntryType type = own_type(dir.get(), *item);
-    const bool wanted = type == EntryType::Directory
-                            ? !is_skipped_directory(name)
-                            : type == EntryType::RegularFile && is_python_name(name);
-    if (wanted) listing.entries.push_back(Entry{std::string(name), type});
-  }
-  return listing;
-}
-
-// Depth first, a directory before its contents, without native recursion:
-// each level keeps its listed entries and the index of the next one. Each
-// directory is opened by its whole path (see path_access.h for paths too
-// long for one system call). The result is the start's own listing error.
+// The whole walk at once.
 int walk_directory(const std::string& start, std::vector<std::string>& found) {
-  struct Level {
-    std::string path;
-    std::vector<Entry> entries;
-    std::size_t next = 0;
-  };
-  Listing first = list_directory(start);
-  if (first.error != 0) return first.error;
-  std::vector<Level> levels;
-  levels.push_back(Level{start, std::move(first.entries)});
-  while (!levels.empty()) {
-    Level& level = levels.back();
-    if (level.next == level.entries.size()) {
-      levels.pop_back();
-      continue;
-    }
-    const Entry& entry = level.entries[level.next++];
-    std::string path = join(level.path, entry.name);
-    if (entry.type == EntryType::RegularFile) {
-      found.push_back(std::move(path));
-      continue;
-    }
-    std::vector<Entry> entries = list_directory(path).entries;
-    levels.push_back(Level{std::move(path), std::move(entries)});
-  }
-  return 0;
+  PythonFileWalk walk(start);
+  while (std::optional<std::string> file = walk.next(SIZE_MAX)) found.push_back(std::move(*file));
+  return walk.start_error();
 }
 
 void write_cannot_read_line(const std::string& path, const std::string& description) {
