@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <memory>
 
 #include "report/json_text.h"
 
@@ -11,8 +10,8 @@ namespace tolvar {
 namespace {
 
 // What a rule adds to each of its findings never changes, so it is put
-// together once per rule: the text between the message and the next entry,
-// and the JSON around the message.
+// together once per rule and severity: the text between the message and the
+// next entry, and the JSON around the message.
 struct RulePieces {
   std::string text_code;    // ": TOL-001 - "
   std::string text_after;   // " [warning]\n  recommendation: ...\n"
@@ -20,8 +19,8 @@ struct RulePieces {
   std::string json_after;   // the recommendation member and the object's end
 };
 
-RulePieces pieces_of(const RuleInfo& rule) {
-  const std::string severity(severity_text(rule.severity));
+RulePieces pieces_of(const RuleInfo& rule, Severity severity_of_entry) {
+  const std::string severity(severity_text(severity_of_entry));
   RulePieces pieces;
   pieces.text_code = ": " + std::string(rule.code) + " - ";
   pieces.text_after =
@@ -33,83 +32,70 @@ RulePieces pieces_of(const RuleInfo& rule) {
   return pieces;
 }
 
-const RulePieces& pieces_of(Rule rule) {
-  static const std::array<RulePieces, RULE_COUNT> all = [] {
-    std::array<RulePieces, RULE_COUNT> table;
-    for (const RuleInfo& row : RULE_TABLE)
-      table[static_cast<std::size_t>(row.rule)] = pieces_of(row);
+constexpr std::size_t SEVERITY_COUNT = 2;
+
+const RulePieces& pieces_of(Rule rule, Severity severity) {
+  static const std::array<std::array<RulePieces, SEVERITY_COUNT>, RULE_COUNT> all = [] {
+    std::array<std::array<RulePieces, SEVERITY_COUNT>, RULE_COUNT> table;
+    for (const RuleInfo& row : RULE_TABLE) {
+      for (const Severity each : {Severity::Warning, Severity::Error}) {
+        table[static_cast<std::size_t>(row.rule)][static_cast<std::size_t>(each)] =
+            pieces_of(row, each);
+      }
+    }
     return table;
   }();
-  return all[static_cast<std::size_t>(rule)];
-}
-
-// PATH:LINE:COLUMN: CODE - MESSAGE [SEVERITY], then the recommendation.
-void write_text_entry(const Diagnostic& d, Output& out) {
-  const RulePieces& pieces = pieces_of(d.rule);
-  out.append(d.path_text());
-  out.append(':');
-  write_json_number(d.line, out);
-  out.append(':');
-  write_json_number(d.column, out);
-  out.append(pieces.text_code);
-  out.append(d.message.text());
-  out.append(pieces.text_after);
-}
-
-// The quoted path of the last finding: a file's findings come together and
-// share one path, which is escaped once.
-class QuotedPaths {
- public:
-  std::string_view of(const Diagnostic& d) {
-    if (d.path != last_) {
-      last_ = d.path;
-      quoted_ = json_string(*d.path);
-    }
-    return quoted_;
-  }
-
- private:
-  std::shared_ptr<const std::string> last_;
-  std::string quoted_;
-};
-
-// One object of the array, indented as a two-space pretty print.
-void write_json_entry(const Diagnostic& d, QuotedPaths& paths, Output& out) {
-  const RulePieces& pieces = pieces_of(d.rule);
-  out.append("  {\n    \"path\": ");
-  out.append(paths.of(d));
-  out.append(",\n    \"line\": ");
-  write_json_number(d.line, out);
-  out.append(",\n    \"column\": ");
-  write_json_number(d.column, out);
-  out.append(pieces.json_middle);
-  write_json_string(d.message.text(), out);
-  out.append(pieces.json_after);
-}
-
-void write_json(const std::vector<Diagnostic>& findings, Output& out) {
-  if (findings.empty()) {
-    out.append("[]\n");
-    return;
-  }
-  QuotedPaths paths;
-  out.append("[\n");
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    if (i > 0) out.append(",\n");
-    write_json_entry(findings[i], paths, out);
-  }
-  out.append("\n]\n");
+  return all[static_cast<std::size_t>(rule)][static_cast<std::size_t>(severity)];
 }
 
 }  // namespace
 
-void write_report(const std::vector<Diagnostic>& findings, ReportForm form, Output& out) {
-  if (form == ReportForm::Json) {
-    write_json(findings, out);
+ReportWriter::ReportWriter(ReportForm form, Output& out) : form_(form), out_(out) {
+  if (form_ == ReportForm::TextWithHeader) out_.append(GUIDANCE_HEADER);
+}
+
+void ReportWriter::add(const ReportEntry& entry) {
+  const RulePieces& pieces = pieces_of(entry.rule, entry.severity);
+  if (form_ != ReportForm::Json) {
+    // PATH:LINE:COLUMN: CODE - MESSAGE [SEVERITY], then the recommendation.
+    out_.append(entry.path);
+    out_.append(':');
+    write_json_number(entry.line, out_);
+    out_.append(':');
+    write_json_number(entry.column, out_);
+    out_.append(pieces.text_code);
+    out_.append(entry.message);
+    out_.append(pieces.text_after);
     return;
   }
-  if (form == ReportForm::TextWithHeader) out.append(GUIDANCE_HEADER);
-  for (const Diagnostic& d : findings) write_text_entry(d, out);
+  // One object of the array, indented as a two-space pretty print.
+  if (entry.path != last_path_) {
+    last_path_.assign(entry.path);
+    quoted_path_ = json_string(entry.path);
+  }
+  out_.append(count_ == 0 ? "[\n  {\n    \"path\": " : ",\n  {\n    \"path\": ");
+  out_.append(quoted_path_);
+  out_.append(",\n    \"line\": ");
+  write_json_number(entry.line, out_);
+  out_.append(",\n    \"column\": ");
+  write_json_number(entry.column, out_);
+  out_.append(pieces.json_middle);
+  write_json_string(entry.message, out_);
+  out_.append(pieces.json_after);
+  ++count_;
+}
+
+void ReportWriter::finish() {
+  if (form_ != ReportForm::Json) return;
+  out_.append(count_ == 0 ? "[]\n" : "\n]\n");
+}
+
+void write_report(const std::vector<Diagnostic>& findings, ReportForm form, Output& out) {
+  ReportWriter writer(form, out);
+  for (const Diagnostic& d : findings) {
+    writer.add({d.path_text(), d.line, d.column, d.rule, d.severity(), d.message.text()});
+  }
+  writer.finish();
 }
 
 bool write_report_to_standard_output(const std::vector<Diagnostic>& findings, ReportForm form) {

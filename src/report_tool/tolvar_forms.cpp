@@ -1,56 +1,28 @@
-// tolvar's own report forms, byte for byte as report/report.cpp writes
-// them, so that a merged report reads as one run's.
-#include "report/json_text.h"
+// tolvar's own report forms, through tolvar's own writer, so that a merged
+// report reads as one run's.
+#include "report/report.h"
 #include "report_tool/formats.h"
 
 namespace tolvar::report_tool {
+namespace {
+
+void write_form(const Findings& findings, ReportForm form, Output& out) {
+  ReportWriter writer(form, out);
+  for (const Finding& finding : findings) {
+    writer.add({finding.path, finding.line, finding.column, finding.rule->rule, finding.severity,
+                finding.message});
+  }
+  writer.finish();
+}
+
+}  // namespace
 
 void write_tolvar_json(const Findings& findings, Output& out) {
-  if (findings.empty()) {
-    out.append("[]\n");
-    return;
-  }
-  out.append("[\n");
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    const Finding& finding = findings[i];
-    out.append(i == 0 ? "  {\n    \"path\": " : ",\n  {\n    \"path\": ");
-    write_json_string(finding.path, out);
-    out.append(",\n    \"line\": ");
-    write_json_number(finding.line, out);
-    out.append(",\n    \"column\": ");
-    write_json_number(finding.column, out);
-    out.append(",\n    \"code\": ");
-    write_json_string(finding.rule->code, out);
-    out.append(",\n    \"name\": ");
-    write_json_string(finding.rule->name, out);
-    out.append(",\n    \"severity\": ");
-    write_json_string(severity_text(finding.severity), out);
-    out.append(",\n    \"message\": ");
-    write_json_string(finding.message, out);
-    out.append(",\n    \"recommendation\": ");
-    write_json_string(finding.rule->recommendation, out);
-    out.append("\n  }");
-  }
-  out.append("\n]\n");
+  write_form(findings, ReportForm::Json, out);
 }
 
 void write_tolvar_text(const Findings& findings, Output& out) {
-  for (const Finding& finding : findings) {
-    out.append(finding.path);
-    out.append(':');
-    write_json_number(finding.line, out);
-    out.append(':');
-    write_json_number(finding.column, out);
-    out.append(": ");
-    out.append(finding.rule->code);
-    out.append(" - ");
-    out.append(finding.message);
-    out.append(" [");
-    out.append(severity_text(finding.severity));
-    out.append("]\n  recommendation: ");
-    out.append(finding.rule->recommendation);
-    out.append("\n");
-  }
+  write_form(findings, ReportForm::Text, out);
 }
 
 }  // namespace tolvar::report_tool

@@ -46,6 +46,34 @@ TEST(ReportToolGolden, EveryFormatOfTheGoldenReport) {
   }
 }
 
+// tolvar's own forms are written by tolvar's writer: the golden report comes
+// back byte for byte, and a severity that a report gives a finding is kept.
+TEST(ReportToolInput, TolvarsOwnFormsAreTolvarsBytes) {
+  const struct {
+    std::string format;
+    std::string expected_file;
+  } golden[] = {{"json", "golden.expected.json"}, {"text", "golden.expected.txt"}};
+  for (const auto& [format, expected_file] : golden) {
+    const RunResult result = run_report({"--format", format, GOLDEN_REPORT});
+    EXPECT_EQ(result.out, read_file(FIXTURES + "/" + expected_file)) << format;
+    EXPECT_EQ(result.err, "") << format;
+    EXPECT_EQ(result.status, 0) << format;
+  }
+  // The golden report's first finding with the other severity.
+  nlohmann::ordered_json report = nlohmann::ordered_json::parse(read_file(GOLDEN_REPORT));
+  nlohmann::ordered_json& first = report.at(0);
+  const bool was_error = first.at("severity") == "error";
+  first["severity"] = was_error ? "warning" : "error";
+  RunOptions options;
+  options.stdin_text = nlohmann::ordered_json::array({first}).dump(2) + "\n";
+  const RunResult json = run_report({"--format", "json"}, options);
+  EXPECT_EQ(json.out, *options.stdin_text);
+  const RunResult text = run_report({"--format", "text"}, options);
+  const std::string severity = was_error ? " [warning]\n" : " [error]\n";
+  EXPECT_NE(text.out.find(first.at("message").get<std::string>() + severity), std::string::npos)
+      << text.out;
+}
+
 TEST(ReportToolInput, StandardInputFileAndTolvarItselfGiveTheSameOutput) {
   const std::string expected = read_file(FIXTURES + "/golden.report.statistics.txt");
   RunOptions from_stdin;
