@@ -4,7 +4,7 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
-#include "fix_tool/fix_support.h"
+#include "fix/fix_support.h"
 #include "fixes/fix_snapshot.h"
 #include "fixes/generators.h"
 #include "support/analyse.h"

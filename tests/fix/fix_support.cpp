@@ -1,4 +1,4 @@
-#include "fix_tool/fix_support.h"
+#include "fix/fix_support.h"
 
 #include "support/analyse.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "fix_tool/fix_support.h"
+#include "fix/fix_support.h"
 #include "support/run_binary.h"
 
 namespace tolvar::testing {
