@@ -25,20 +25,18 @@ FileAnalysis Project::analyse_first(const SourceFile& file, TSNode root) {
   return analysis;
 }
 
-const NameSet& Project::model_classes_for(std::span<const FileAnalysis> analyses) {
-  static const NameSet none;
-  const bool deferred = std::any_of(analyses.begin(), analyses.end(), [](const auto& analysis) {
-    return !analysis.pending_model_classes.empty();
+ProjectView Project::facts_for(std::span<const FileAnalysis> analyses) {
+  const bool noted = std::any_of(analyses.begin(), analyses.end(), [](const auto& analysis) {
+    return !analysis.project_notes.empty();
   });
-  if (!deferred) return none;
-  const ModelClosure& own = closure(project_closure_, false);
-  if (!has_open_model_class(analyses, own.members)) return own.members;
-  return closure(with_roots_closure_, true).members;
+  if (!noted) return no_project_facts();
+  const ProjectView own{closure(project_closure_, false).members};
+  if (!has_open_decision(analyses, own)) return own;
+  return ProjectView{closure(with_roots_closure_, true).members};
 }
 
-void Project::finish(FileAnalysis& analysis, const SourceFile& file,
-                     const NameSet& qt_model_classes) {
-  finish_file(analysis, file, analysis_settings(), qt_model_classes);
+void Project::finish(FileAnalysis& analysis, const SourceFile& file, const ProjectView& project) {
+  finish_file(analysis, file, analysis_settings(), project);
 }
 
 DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root) {
@@ -64,8 +62,8 @@ DocumentAnalysis Project::finish_document(FileAnalysis analysis, const SourceFil
                                           bool records_changed) {
   DocumentAnalysis result;
   result.records_changed = records_changed;
-  result.used_project = !analysis.pending_model_classes.empty();
-  finish(analysis, file, model_classes_for(std::span(&analysis, 1)));
+  result.used_project = !analysis.project_notes.empty();
+  finish(analysis, file, facts_for(std::span(&analysis, 1)));
   sort_diagnostics(analysis.findings);
   result.findings = std::move(analysis.findings);
   return result;

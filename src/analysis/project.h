@@ -1,8 +1,8 @@
 // The project that a run analyses: the settings every file is analysed with,
 // the class and import records of its files, the import roots, and the Qt
 // model classes closed over them. It holds the one rule about the import
-// roots: their files are searched only while a Qt model decision is still
-// open with the project's own classes. The command line fills it from the
+// roots: their files are searched only while a project check's decision is
+// still open with the project's own classes. The command line fills it from the
 // files it reads; the language server from its workspace and open documents.
 #pragma once
 
@@ -30,7 +30,7 @@ struct ProjectSettings {
 // One document analysed against the project, its findings in tolvar's order.
 struct DocumentAnalysis {
   std::vector<Diagnostic> findings;
-  bool used_project = false;     // Qt model decisions asked for the project's classes
+  bool used_project = false;     // the project stage decided notes of it
   bool records_changed = false;  // the document's records differ from what the project held
 };
 
@@ -44,15 +44,17 @@ class Project {
   void reconfigure(ProjectSettings settings);
 
   // The command line's steps: the first pass over a file (its records join
-  // the project), then the closure, then the deferred decisions.
+  // the project), then the closure, then the project stage.
   FileAnalysis analyse_first(const SourceFile& file);
   // The same over a tree the caller parsed from the file's text and keeps.
   FileAnalysis analyse_first(const SourceFile& file, TSNode root);
-  // The Qt model classes that decide the open decisions of these analyses.
-  const NameSet& model_classes_for(std::span<const FileAnalysis> analyses);
-  void finish(FileAnalysis& analysis, const SourceFile& file, const NameSet& qt_model_classes);
+  // The facts that decide the notes of these analyses: none without notes,
+  // the project's own while they settle every decision, else with the
+  // import roots searched.
+  ProjectView facts_for(std::span<const FileAnalysis> analyses);
+  void finish(FileAnalysis& analysis, const SourceFile& file, const ProjectView& project);
   // The Qt model classes with the import roots searched: every decision
-  // comes out as with model_classes_for (the fix engine's checks use them).
+  // comes out as with facts_for (the fix engine's checks use them).
   const NameSet& closed_model_classes() { return closure(with_roots_closure_, true).members; }
 
   // The language server's one step: a document's tree analysed whole, its

@@ -16,17 +16,17 @@ namespace tolvar {
 namespace {
 
 // One parse per analysed file: the records for the project facts and every
-// check but the Qt model subclass decisions, which wait for the closure over
-// all project files (the analysed files, then the files under the roots).
+// check; the project checks' notes wait for the closure over all project
+// files (the analysed files, then the files under the roots).
 std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed, Project& project) {
   std::vector<FileAnalysis> analyses;
   analyses.reserve(analysed.size());
   for (const SourceFile& file : analysed) analyses.push_back(project.analyse_first(file));
-  const NameSet& qt_model_classes = project.model_classes_for(analyses);
+  const ProjectView facts = project.facts_for(analyses);
 
   std::vector<Diagnostic> findings;
   for (std::size_t i = 0; i < analysed.size(); ++i) {
-    project.finish(analyses[i], analysed[i], qt_model_classes);
+    project.finish(analyses[i], analysed[i], facts);
     findings.insert(findings.end(), std::make_move_iterator(analyses[i].findings.begin()),
                     std::make_move_iterator(analyses[i].findings.end()));
   }

@@ -69,14 +69,13 @@ FileOutcome settle_file(const SourceFile& file, std::vector<Diagnostic> findings
   return outcome;
 }
 
-// Each file is parsed once and fixed with that tree right away, unless a Qt
-// model decision of it waits for the project's classes: those files are
+// Each file is parsed once and fixed with that tree right away, unless its
+// project checks' notes wait for the project's facts: those files are
 // fixed after the closure (parsed again; they are few).
 std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Project& project,
                                      const FixOptions& options, bool diff) {
-  static const NameSet none;
   const AnalysisSettings settings = project.analysis_settings();
-  const FixContext early{settings, none, options};
+  const FixContext early{settings, no_project_facts().qt_model_classes, options};
   std::vector<FileOutcome> outcomes(analysed.size());
   std::vector<FileAnalysis> waiting;
   std::vector<std::size_t> waiting_index;
@@ -84,7 +83,7 @@ std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Pr
     std::optional<SyntaxTree> tree = parse_source(analysed[i].text);
     FileAnalysis analysis = tree ? project.analyse_first(analysed[i], root_node(*tree))
                                  : project.analyse_first(analysed[i]);
-    if (!analysis.pending_model_classes.empty()) {
+    if (!analysis.project_notes.empty()) {
       waiting.push_back(std::move(analysis));
       waiting_index.push_back(i);
       continue;
@@ -92,11 +91,11 @@ std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Pr
     outcomes[i] =
         settle_file(analysed[i], std::move(analysis.findings), std::move(tree), {early, diff});
   }
-  const NameSet& qt_model_classes = project.model_classes_for(waiting);
-  const FixContext late{settings, qt_model_classes, options};
+  const ProjectView facts = project.facts_for(waiting);
+  const FixContext late{settings, facts.qt_model_classes, options};
   for (std::size_t w = 0; w < waiting.size(); ++w) {
     const SourceFile& file = analysed[waiting_index[w]];
-    project.finish(waiting[w], file, qt_model_classes);
+    project.finish(waiting[w], file, facts);
     outcomes[waiting_index[w]] =
         settle_file(file, std::move(waiting[w].findings), std::nullopt, {late, diff});
   }
