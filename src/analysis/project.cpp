@@ -12,17 +12,33 @@ void Project::reconfigure(ProjectSettings settings) {
   forget_import_root_search();
 }
 
-FileAnalysis Project::analyse_first(const SourceFile& file) {
-  // A path named twice adds its records twice; the closure is the same.
-  FileAnalysis analysis = analyse_file_first(file, analysis_settings(), records_[file.path]);
-  ++generation_;
-  return analysis;
+void Project::analyse_files(std::span<const SourceFile> files, const SettledFile& settled) {
+  std::vector<FileAnalysis> waiting;
+  std::vector<std::size_t> waiting_index;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::optional<SyntaxTree> tree = parse_source(files[i].text);
+    FileAnalysis analysis = analyse_first(files[i], tree);
+    if (analysis.project_notes.empty()) {
+      settled(i, analysis, std::move(tree), no_project_facts());
+      continue;
+    }
+    waiting.push_back(std::move(analysis));
+    waiting_index.push_back(i);
+  }
+  const ProjectView project = facts_for(waiting);
+  for (std::size_t w = 0; w < waiting.size(); ++w) {
+    const SourceFile& file = files[waiting_index[w]];
+    finish_file(waiting[w], file, analysis_settings(), project);
+    settled(waiting_index[w], waiting[w], std::nullopt, project);
+  }
 }
 
-FileAnalysis Project::analyse_first(const SourceFile& file, TSNode root) {
-  FileAnalysis analysis = analyse_tree_first(file, root, analysis_settings(), records_[file.path]);
+FileAnalysis Project::analyse_first(const SourceFile& file, const std::optional<SyntaxTree>& tree) {
+  // A path named twice adds its records twice; the closure is the same.
+  ProjectRecords& records = records_[file.path];
   ++generation_;
-  return analysis;
+  if (!tree) return empty_analysis(file);
+  return analyse_tree_first(file, root_node(*tree), analysis_settings(), records);
 }
 
 ProjectView Project::facts_for(std::span<const FileAnalysis> analyses) {
@@ -33,10 +49,6 @@ ProjectView Project::facts_for(std::span<const FileAnalysis> analyses) {
   const ProjectView own{closure(project_closure_, false).members};
   if (!has_open_decision(analyses, own)) return own;
   return ProjectView{closure(with_roots_closure_, true).members};
-}
-
-void Project::finish(FileAnalysis& analysis, const SourceFile& file, const ProjectView& project) {
-  finish_file(analysis, file, analysis_settings(), project);
 }
 
 DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root) {
@@ -63,7 +75,7 @@ DocumentAnalysis Project::finish_document(FileAnalysis analysis, const SourceFil
   DocumentAnalysis result;
   result.records_changed = records_changed;
   result.used_project = !analysis.project_notes.empty();
-  finish(analysis, file, facts_for(std::span(&analysis, 1)));
+  finish_file(analysis, file, analysis_settings(), facts_for(std::span(&analysis, 1)));
   sort_diagnostics(analysis.findings);
   result.findings = std::move(analysis.findings);
   return result;
