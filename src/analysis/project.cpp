@@ -51,6 +51,11 @@ ProjectView Project::facts_for(std::span<const FileAnalysis> analyses) {
   return ProjectView{closure(with_roots_closure_, true).members};
 }
 
+ProjectView Project::facts_for_fixes(bool document_noted) {
+  if (!document_noted) return no_project_facts();
+  return ProjectView{closure(with_roots_closure_, true).members};
+}
+
 DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root) {
   ProjectRecords records;
   FileAnalysis analysis = analyse_tree_first(file, root, analysis_settings(), records);

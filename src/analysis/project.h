@@ -58,9 +58,10 @@ class Project {
   // noted nothing for the stage is settled at once, with its tree; the
   // others after the stage, without it (they are few).
   void analyse_files(std::span<const SourceFile> files, const SettledFile& settled);
-  // The Qt model classes with the import roots searched: every decision
-  // comes out as in the project stage (the fix engine's checks use them).
-  const NameSet& closed_model_classes() { return closure(with_roots_closure_, true).members; }
+  // The facts that the fix engine checks a document's fixes with: none when
+  // its last analysis took no notes, else the facts with the import roots
+  // searched, with which every decision comes out as in its stage.
+  ProjectView facts_for_fixes(bool document_noted);
 
   // The language server's one step: a document's tree analysed whole, its
   // records standing in for the file's.
