@@ -73,23 +73,23 @@ struct Outcome {
 };
 
 Outcome analyse(const SourceFile& file, const AnalysisSettings& settings, ReportForm text_form) {
-  // The run's design: one parse, the subclass decisions finished after the
-  // Qt model classes are closed.
+  // The run's design: one parse, the project checks' notes decided after
+  // the Qt model classes are closed.
   ProjectRecords records;
   FileAnalysis analysis = analyse_file_first(file, settings, records);
   const ProjectFacts project{close_qt_model_classes(records)};
-  finish_file(analysis, file, settings, project.qt_model_classes);
+  finish_file(analysis, file, settings, ProjectView{project.qt_model_classes});
   Outcome outcome;
   outcome.findings = std::move(analysis.findings);
   sort_diagnostics(outcome.findings);
-  // The same findings must come from a walk that knows the classes upfront
-  // and visits every node.
+  // The same findings must come from a walk that visits every node, its
+  // notes decided with the same classes.
   std::vector<Diagnostic> upfront = analyse_file(file, settings, project, Reach::EveryNode);
   sort_diagnostics(upfront);
   outcome.text = render_report(outcome.findings, text_form);
   outcome.json = render_report(outcome.findings, ReportForm::Json);
   if (render_report(upfront, ReportForm::Json) != outcome.json) {
-    broken("deferred and passing over expressions = upfront over every node");
+    broken("passing over expressions = every node");
   }
   return outcome;
 }

@@ -1,7 +1,7 @@
 // The passes over the parsed files. Each analysed file is parsed once: its
 // class and import records, its facts, the rule walk and the file checks
-// all use that one tree; the Qt model subclass checks wait for the
-// project's Qt model classes and are finished after the last file.
+// all use that one tree; the project checks only note what they need, and
+// the project stage decides the notes once the project's facts are closed.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,7 @@
 #include "facts/project_facts.h"
 #include "rules/diagnostic.h"
 #include "rules/emission.h"
-#include "rules/rule_context.h"
+#include "rules/project_note.h"
 #include "source/node_kinds.h"
 #include "source/source_file.h"
 
@@ -29,11 +29,11 @@ struct AnalysisSettings {
 struct FileAnalysis {
   std::shared_ptr<const std::string> path;  // the path as text, shared by the findings
   std::vector<Diagnostic> findings;         // in emission order
-  std::vector<PendingModelClass> pending_model_classes;
+  std::vector<ProjectNote> project_notes;   // for the project stage, in walk order
 };
 
-// Parses the file once, appends its class and import records, and runs every
-// check except the deferred Qt model subclass decisions.
+// Parses the file once, appends its class and import records, runs the walk
+// and the file checks, and keeps the project checks' notes.
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
                                 ProjectRecords& records);
 
@@ -42,17 +42,20 @@ FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& 
 FileAnalysis analyse_tree_first(const SourceFile& file, TSNode root,
                                 const AnalysisSettings& settings, ProjectRecords& records);
 
-// Whether a deferred Qt model subclass decision is still open: none of the
-// class's bases is a Qt model base with the classes known so far.
-bool has_open_model_class(std::span<const FileAnalysis> analyses, const NameSet& qt_model_classes);
+// A file's analysis before any pass (and that of a file without a tree).
+FileAnalysis empty_analysis(const SourceFile& file);
 
-// Finishes the deferred checks with the closed Qt model classes; their
-// findings join the file's list after the others.
+// Whether a decision of the analyses' notes is still open with the facts
+// known so far.
+bool has_open_decision(std::span<const FileAnalysis> analyses, const ProjectView& project);
+
+// The project stage of one file: its notes decided with the closed facts;
+// their findings join the file's list after the others.
 void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisSettings& settings,
-                 const NameSet& qt_model_classes);
+                 const ProjectView& project);
 
-// The whole analysis of one file when the project's Qt model classes are
-// already known (tests and the fuzzer use it; they compare both reaches).
+// The whole analysis of one file when the project's facts are already known
+// (tests and the fuzzer use it; they compare both reaches).
 std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
                                      const ProjectFacts& project, Reach reach = Reach::Needed);
 

@@ -72,7 +72,7 @@ FileAnalysis IncrementalAnalysis::analyse_whole(const SourceFile& file, TSNode r
                                                 const AnalysisSettings& settings,
                                                 std::uint64_t settings_version) {
   valid_ = false;
-  kept_ = FileAnalysis{std::make_shared<const std::string>(to_text_lossy(file.path)), {}, {}};
+  kept_ = empty_analysis(file);
   statements_.clear();
   facts_ = {};
   records_ = {};
@@ -86,13 +86,13 @@ FileAnalysis IncrementalAnalysis::analyse_whole(const SourceFile& file, TSNode r
     facts_.add(statement.facts);
     records_.add(statement.records);
   }
-  RulePass rules(file, settings, facts_, kept_, nullptr);
+  RulePass rules(file, settings, facts_, kept_);
   const TSNode above[] = {root};
   for (std::size_t at = 0; at < children.size(); ++at) {
     walk_subtree_below(children[at], above, rules.ctx);
     set_extent(at, children[at]);
     statements_[at].findings_end = kept_.findings.size();
-    statements_[at].pending_end = kept_.pending_model_classes.size();
+    statements_[at].notes_end = kept_.project_notes.size();
   }
   settings_version_ = settings_version;
   valid_ = true;
@@ -116,7 +116,7 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
   valid_ = false;  // until the kept state is whole again
   FileAnalysis walked{kept_.path, {}, {}};
   {
-    RulePass rules(file, settings, facts_, walked, nullptr);
+    RulePass rules(file, settings, facts_, walked);
     const TSNode above[] = {root};
     walk_subtree_below(node, above, rules.ctx);
   }
@@ -133,7 +133,7 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
 // The statement that the edit lies in, when walking it alone gives what a
 // whole analysis would: the edit stays inside it, the module's outline and
 // the file's facts stay as they were. Its class and import records may
-// change: only the project's Qt model closure reads them, after the walk.
+// change: only the project's closure reads them, after the walk.
 std::optional<IncrementalAnalysis::WalkedAlone> IncrementalAnalysis::statement_walked_alone(
     TSNode root, const std::vector<TSNode>& children, const EditScope& edit,
     std::string_view text) const {
@@ -231,26 +231,24 @@ void splice(std::vector<Item>& list, std::size_t begin, std::size_t end,
 
 }  // namespace
 
-// Puts the statement's new findings and deferred decisions in place of its
-// old ones; the kept lists' ends of the statements after it follow.
+// Puts the statement's new findings and project notes in place of its old
+// ones; the kept lists' ends of the statements after it follow.
 void IncrementalAnalysis::replace_statement(std::size_t edited, FileAnalysis walked) {
   Statement& statement = statements_[edited];
   const std::size_t findings_begin = edited == 0 ? 0 : statements_[edited - 1].findings_end;
-  const std::size_t pending_begin = edited == 0 ? 0 : statements_[edited - 1].pending_end;
+  const std::size_t notes_begin = edited == 0 ? 0 : statements_[edited - 1].notes_end;
   splice(kept_.findings, findings_begin, statement.findings_end, walked.findings);
-  splice(kept_.pending_model_classes, pending_begin, statement.pending_end,
-         walked.pending_model_classes);
+  splice(kept_.project_notes, notes_begin, statement.notes_end, walked.project_notes);
   const std::size_t old_findings_end = statement.findings_end;
-  const std::size_t old_pending_end = statement.pending_end;
+  const std::size_t old_notes_end = statement.notes_end;
   for (std::size_t later = edited; later < statements_.size(); ++later) {
     statements_[later].findings_end += findings_begin + walked.findings.size() - old_findings_end;
-    statements_[later].pending_end +=
-        pending_begin + walked.pending_model_classes.size() - old_pending_end;
+    statements_[later].notes_end += notes_begin + walked.project_notes.size() - old_notes_end;
   }
 }
 
-// The statements after the edited one, and their findings and deferred
-// decisions, moved by what the edit added or removed.
+// The statements after the edited one, and their findings and project
+// notes, moved by what the edit added or removed.
 void IncrementalAnalysis::move_statements_after(std::size_t edited, Growth growth) {
   for (std::size_t later = edited + 1; later < statements_.size(); ++later) {
     Statement& statement = statements_[later];
@@ -265,10 +263,10 @@ void IncrementalAnalysis::move_statements_after(std::size_t edited, Growth growt
       findings[at].line = moved(findings[at].line, growth.rows);
     }
   }
-  std::vector<PendingModelClass>& pending = kept_.pending_model_classes;
-  for (std::size_t at = statements_[edited].pending_end; at < pending.size(); ++at) {
-    pending[at].start_byte = moved(pending[at].start_byte, growth.bytes);
-    pending[at].start.row = moved(pending[at].start.row, growth.rows);
+  std::vector<ProjectNote>& notes = kept_.project_notes;
+  for (std::size_t at = statements_[edited].notes_end; at < notes.size(); ++at) {
+    notes[at].start_byte = moved(notes[at].start_byte, growth.bytes);
+    notes[at].start.row = moved(notes[at].start.row, growth.rows);
   }
 }
 
@@ -277,7 +275,7 @@ void IncrementalAnalysis::move_statements_after(std::size_t edited, Growth growt
 FileAnalysis IncrementalAnalysis::result(const SourceFile& file, TSNode root,
                                          const AnalysisSettings& settings) const {
   FileAnalysis analysis = kept_;
-  RulePass rules(file, settings, facts_, analysis, nullptr);
+  RulePass rules(file, settings, facts_, analysis);
   run_file_checks(rules.ctx, root);
   return analysis;
 }

@@ -1,7 +1,7 @@
 // What the analysis of an edited document keeps between edits, so that an
 // edit costs about the top-level statement it lies in. For each top-level
 // statement of the last text it keeps the statement's extent, its findings,
-// its deferred Qt model decisions and what it adds to the file's facts and
+// its project checks' notes and what it adds to the file's facts and
 // records. An edit inside one statement that keeps that statement's facts
 // re-walks that statement alone: the others keep their
 // findings, moved by the lines the edit added or removed, and the file
@@ -66,7 +66,7 @@ class IncrementalAnalysis {
     TSSymbol symbol = 0;
     bool module_code = false;      // may hold an assignment outside functions and classes
     std::size_t findings_end = 0;  // past its findings in findings_
-    std::size_t pending_end = 0;   // past its deferred decisions in pending_
+    std::size_t notes_end = 0;     // past its notes in kept_.project_notes
     FileFacts facts;
     ProjectRecords records;
   };
@@ -97,7 +97,7 @@ class IncrementalAnalysis {
   std::uint64_t edits_walked_alone_ = 0;
   std::uint64_t settings_version_ = 0;
   std::vector<Statement> statements_;
-  // The walk's findings in emission order, and its deferred decisions.
+  // The walk's findings in emission order, and its project checks' notes.
   FileAnalysis kept_;
   FileFacts facts_;
   ProjectRecords records_;

@@ -12,33 +12,48 @@ void Project::reconfigure(ProjectSettings settings) {
   forget_import_root_search();
 }
 
-FileAnalysis Project::analyse_first(const SourceFile& file) {
+void Project::analyse_files(std::span<const SourceFile> files, const SettledFile& settled) {
+  std::vector<FileAnalysis> waiting;
+  std::vector<std::size_t> waiting_index;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::optional<SyntaxTree> tree = parse_source(files[i].text);
+    FileAnalysis analysis = analyse_first(files[i], tree);
+    if (analysis.project_notes.empty()) {
+      settled(i, analysis, std::move(tree), no_project_facts());
+      continue;
+    }
+    waiting.push_back(std::move(analysis));
+    waiting_index.push_back(i);
+  }
+  const ProjectView project = facts_for(waiting);
+  for (std::size_t w = 0; w < waiting.size(); ++w) {
+    const SourceFile& file = files[waiting_index[w]];
+    finish_file(waiting[w], file, analysis_settings(), project);
+    settled(waiting_index[w], waiting[w], std::nullopt, project);
+  }
+}
+
+FileAnalysis Project::analyse_first(const SourceFile& file, const std::optional<SyntaxTree>& tree) {
   // A path named twice adds its records twice; the closure is the same.
-  FileAnalysis analysis = analyse_file_first(file, analysis_settings(), records_[file.path]);
+  ProjectRecords& records = records_[file.path];
   ++generation_;
-  return analysis;
+  if (!tree) return empty_analysis(file);
+  return analyse_tree_first(file, root_node(*tree), analysis_settings(), records);
 }
 
-FileAnalysis Project::analyse_first(const SourceFile& file, TSNode root) {
-  FileAnalysis analysis = analyse_tree_first(file, root, analysis_settings(), records_[file.path]);
-  ++generation_;
-  return analysis;
-}
-
-const NameSet& Project::model_classes_for(std::span<const FileAnalysis> analyses) {
-  static const NameSet none;
-  const bool deferred = std::any_of(analyses.begin(), analyses.end(), [](const auto& analysis) {
-    return !analysis.pending_model_classes.empty();
+ProjectView Project::facts_for(std::span<const FileAnalysis> analyses) {
+  const bool noted = std::any_of(analyses.begin(), analyses.end(), [](const auto& analysis) {
+    return !analysis.project_notes.empty();
   });
-  if (!deferred) return none;
-  const ModelClosure& own = closure(project_closure_, false);
-  if (!has_open_model_class(analyses, own.members)) return own.members;
-  return closure(with_roots_closure_, true).members;
+  if (!noted) return no_project_facts();
+  const ProjectView own{closure(project_closure_, false).members};
+  if (!has_open_decision(analyses, own)) return own;
+  return ProjectView{closure(with_roots_closure_, true).members};
 }
 
-void Project::finish(FileAnalysis& analysis, const SourceFile& file,
-                     const NameSet& qt_model_classes) {
-  finish_file(analysis, file, analysis_settings(), qt_model_classes);
+ProjectView Project::facts_for_fixes(bool document_noted) {
+  if (!document_noted) return no_project_facts();
+  return ProjectView{closure(with_roots_closure_, true).members};
 }
 
 DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root) {
@@ -64,8 +79,8 @@ DocumentAnalysis Project::finish_document(FileAnalysis analysis, const SourceFil
                                           bool records_changed) {
   DocumentAnalysis result;
   result.records_changed = records_changed;
-  result.used_project = !analysis.pending_model_classes.empty();
-  finish(analysis, file, model_classes_for(std::span(&analysis, 1)));
+  result.used_project = !analysis.project_notes.empty();
+  finish_file(analysis, file, analysis_settings(), facts_for(std::span(&analysis, 1)));
   sort_diagnostics(analysis.findings);
   result.findings = std::move(analysis.findings);
   return result;

@@ -1,13 +1,17 @@
 // The project that a run analyses: the settings every file is analysed with,
 // the class and import records of its files, the import roots, and the Qt
-// model classes closed over them. It holds the one rule about the import
-// roots: their files are searched only while a Qt model decision is still
-// open with the project's own classes. The command line fills it from the
-// files it reads; the language server from its workspace and open documents.
+// model classes closed over them. It runs the project stage, where the
+// project checks decide what their notes need from every file, and holds the
+// one rule about the import roots: their files are searched only while a
+// decision is still open with the project's own classes. The command line
+// fills it from the files it reads; the language server from its workspace
+// and open documents.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "facts/contributing_files.h"
 #include "facts/model_closure.h"
 #include "rules/emission.h"
+#include "source/syntax_tree.h"
 
 namespace tolvar {
 
@@ -30,7 +35,7 @@ struct ProjectSettings {
 // One document analysed against the project, its findings in tolvar's order.
 struct DocumentAnalysis {
   std::vector<Diagnostic> findings;
-  bool used_project = false;     // Qt model decisions asked for the project's classes
+  bool used_project = false;     // the project stage decided notes of it
   bool records_changed = false;  // the document's records differ from what the project held
 };
 
@@ -43,17 +48,20 @@ class Project {
   // New settings (the configuration changed): every closure is computed again.
   void reconfigure(ProjectSettings settings);
 
-  // The command line's steps: the first pass over a file (its records join
-  // the project), then the closure, then the deferred decisions.
-  FileAnalysis analyse_first(const SourceFile& file);
-  // The same over a tree the caller parsed from the file's text and keeps.
-  FileAnalysis analyse_first(const SourceFile& file, TSNode root);
-  // The Qt model classes that decide the open decisions of these analyses.
-  const NameSet& model_classes_for(std::span<const FileAnalysis> analyses);
-  void finish(FileAnalysis& analysis, const SourceFile& file, const NameSet& qt_model_classes);
-  // The Qt model classes with the import roots searched: every decision
-  // comes out as with model_classes_for (the fix engine's checks use them).
-  const NameSet& closed_model_classes() { return closure(with_roots_closure_, true).members; }
+  // A file analysed whole: its findings, and its tree when it was parsed and
+  // is handed over at once; `project` is what its notes were decided with.
+  using SettledFile =
+      std::function<void(std::size_t index, FileAnalysis& analysis, std::optional<SyntaxTree> tree,
+                         const ProjectView& project)>;
+  // The command line's one step: the first pass over each file (its records
+  // join the project), then the closure and the project stage. A file that
+  // noted nothing for the stage is settled at once, with its tree; the
+  // others after the stage, without it (they are few).
+  void analyse_files(std::span<const SourceFile> files, const SettledFile& settled);
+  // The facts that the fix engine checks a document's fixes with: none when
+  // its last analysis took no notes, else the facts with the import roots
+  // searched, with which every decision comes out as in its stage.
+  ProjectView facts_for_fixes(bool document_noted);
 
   // The language server's one step: a document's tree analysed whole, its
   // records standing in for the file's.
@@ -79,6 +87,11 @@ class Project {
     ModelClosure closure;
   };
   const ModelClosure& closure(CachedClosure& cache, bool with_import_roots);
+  // The facts that decide the analyses' notes: none without notes, the
+  // project's own while they settle every decision, else with the import
+  // roots searched.
+  ProjectView facts_for(std::span<const FileAnalysis> analyses);
+  FileAnalysis analyse_first(const SourceFile& file, const std::optional<SyntaxTree>& tree);
 
   DocumentAnalysis finish_document(FileAnalysis analysis, const SourceFile& file,
                                    bool records_changed);

@@ -1,14 +1,9 @@
 #include "analysis/rule_pass.h"
 
 namespace tolvar {
-namespace {
-
-const NameSet not_closed_yet;
-
-}  // namespace
 
 RulePass::RulePass(const SourceFile& file, const AnalysisSettings& settings, const FileFacts& facts,
-                   FileAnalysis& into, const NameSet* closed_models)
+                   FileAnalysis& into)
     : text_index(file.text),
       emitter(into.path, file.text, settings.enabled, into.findings),
       ctx{.source = file.text,
@@ -17,8 +12,6 @@ RulePass::RulePass(const SourceFile& file, const AnalysisSettings& settings, con
           .config = settings.config,
           .return_types = facts.return_types,
           .widget_classes = facts.widget_classes,
-          .qt_model_classes = closed_models != nullptr ? *closed_models : not_closed_yet,
-          .pending_model_classes =
-              closed_models != nullptr ? nullptr : &into.pending_model_classes} {}
+          .project_notes = into.project_notes} {}
 
 }  // namespace tolvar

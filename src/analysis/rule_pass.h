@@ -15,11 +15,10 @@
 namespace tolvar {
 
 struct RulePass {
-  // Findings go to `into`; so do the Qt model decisions while the project's
-  // Qt model classes are not closed (`closed_models` is null), else they
-  // are decided with those classes. The arguments must outlive the pass.
+  // Findings and the project checks' notes go to `into`. The arguments
+  // must outlive the pass.
   RulePass(const SourceFile& file, const AnalysisSettings& settings, const FileFacts& facts,
-           FileAnalysis& into, const NameSet* closed_models);
+           FileAnalysis& into);
   RulePass(const RulePass&) = delete;
   RulePass& operator=(const RulePass&) = delete;
 

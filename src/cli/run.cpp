@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "analysis/project.h"
 #include "analysis/run_settings.h"
@@ -11,25 +12,19 @@
 #include "report/report.h"
 #include "rules/diagnostic.h"
 #include "source/discovery.h"
+#include "source/syntax_tree.h"
 
 namespace tolvar {
 namespace {
 
-// One parse per analysed file: the records for the project facts and every
-// check but the Qt model subclass decisions, which wait for the closure over
-// all project files (the analysed files, then the files under the roots).
+// The findings of every analysed file, in no particular order.
 std::vector<Diagnostic> analyse_project(const std::vector<SourceFile>& analysed, Project& project) {
-  std::vector<FileAnalysis> analyses;
-  analyses.reserve(analysed.size());
-  for (const SourceFile& file : analysed) analyses.push_back(project.analyse_first(file));
-  const NameSet& qt_model_classes = project.model_classes_for(analyses);
-
   std::vector<Diagnostic> findings;
-  for (std::size_t i = 0; i < analysed.size(); ++i) {
-    project.finish(analyses[i], analysed[i], qt_model_classes);
-    findings.insert(findings.end(), std::make_move_iterator(analyses[i].findings.begin()),
-                    std::make_move_iterator(analyses[i].findings.end()));
-  }
+  project.analyse_files(analysed, [&](std::size_t, FileAnalysis& analysis,
+                                      std::optional<SyntaxTree>, const ProjectView&) {
+    findings.insert(findings.end(), std::make_move_iterator(analysis.findings.begin()),
+                    std::make_move_iterator(analysis.findings.end()));
+  });
   return findings;
 }
 

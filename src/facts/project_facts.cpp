@@ -106,6 +106,12 @@ std::vector<std::string_view> base_names(std::string_view superclasses_text) {
   return names;
 }
 
+const ProjectView& no_project_facts() {
+  static const NameSet none;
+  static const ProjectView view{none};
+  return view;
+}
+
 bool is_qt_model_base(std::string_view name, const NameSet& qt_model_classes) {
   return std::find(QT_MODEL_BASES.begin(), QT_MODEL_BASES.end(), name) != QT_MODEL_BASES.end() ||
          qt_model_classes.find(name) != qt_model_classes.end();

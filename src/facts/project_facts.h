@@ -55,6 +55,15 @@ struct ProjectFacts {
   NameSet qt_model_classes;
 };
 
+// The project's facts as the project checks decide with them, closed over
+// the project's files; whoever closed them owns them.
+struct ProjectView {
+  const NameSet& qt_model_classes;
+};
+
+// The facts of a project that defines no Qt model class.
+const ProjectView& no_project_facts();
+
 // One file's facts, or one top-level statement's: the language server
 // compares a statement's facts before and after an edit, and merges the
 // statements' facts into the file's.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "analysis/project.h"
 #include "analysis/run_settings.h"
@@ -15,6 +16,7 @@
 #include "report/report.h"
 #include "rules/diagnostic.h"
 #include "source/discovery.h"
+#include "source/syntax_tree.h"
 #include "source/text.h"
 
 namespace tolvar {
@@ -70,37 +72,19 @@ FileOutcome settle_file(const SourceFile& file, std::vector<Diagnostic> findings
   return outcome;
 }
 
-// Each file is parsed once and fixed with that tree right away, unless a Qt
-// model decision of it waits for the project's classes: those files are
-// fixed after the closure (parsed again; they are few).
+// Each file is fixed once its findings are settled, with its tree when the
+// project hands it over; the fixes are checked against the facts that
+// decided its findings.
 std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Project& project,
                                      const FixOptions& options, bool diff) {
-  static const NameSet none;
   const AnalysisSettings settings = project.analysis_settings();
-  const FixContext early{settings, none, options};
   std::vector<FileOutcome> outcomes(analysed.size());
-  std::vector<FileAnalysis> waiting;
-  std::vector<std::size_t> waiting_index;
-  for (std::size_t i = 0; i < analysed.size(); ++i) {
-    std::optional<SyntaxTree> tree = parse_source(analysed[i].text);
-    FileAnalysis analysis = tree ? project.analyse_first(analysed[i], root_node(*tree))
-                                 : project.analyse_first(analysed[i]);
-    if (!analysis.pending_model_classes.empty()) {
-      waiting.push_back(std::move(analysis));
-      waiting_index.push_back(i);
-      continue;
-    }
-    outcomes[i] =
-        settle_file(analysed[i], std::move(analysis.findings), std::move(tree), {early, diff});
-  }
-  const NameSet& qt_model_classes = project.model_classes_for(waiting);
-  const FixContext late{settings, qt_model_classes, options};
-  for (std::size_t w = 0; w < waiting.size(); ++w) {
-    const SourceFile& file = analysed[waiting_index[w]];
-    project.finish(waiting[w], file, qt_model_classes);
-    outcomes[waiting_index[w]] =
-        settle_file(file, std::move(waiting[w].findings), std::nullopt, {late, diff});
-  }
+  project.analyse_files(analysed, [&](std::size_t index, FileAnalysis& analysis,
+                                      std::optional<SyntaxTree> tree, const ProjectView& facts) {
+    const FixContext context{settings, facts.qt_model_classes, options};
+    outcomes[index] = settle_file(analysed[index], std::move(analysis.findings), std::move(tree),
+                                  {context, diff});
+  });
   return outcomes;
 }
 

@@ -28,7 +28,7 @@ Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings) {
   ProjectRecords scratch;  // the project's records stay those of the file as read
   FileAnalysis analysis =
       analyse_tree_first(snapshot.file, root_node(*snapshot.tree), settings.settings, scratch);
-  finish_file(analysis, snapshot.file, settings.settings, settings.qt_model_classes);
+  finish_file(analysis, snapshot.file, settings.settings, ProjectView{settings.qt_model_classes});
   sort_diagnostics(analysis.findings);
   snapshot.findings = std::move(analysis.findings);
   return snapshot;

@@ -327,8 +327,7 @@ std::vector<CodeAction> Server::code_action(const CodeActionParams& params, Outb
   if (open.skipped || !(kinds.quick_fixes || kinds.fix_all)) return {};
   Project& project = workspace_->project();
   const AnalysisSettings settings = project.analysis_settings();
-  static const NameSet none;
-  const FixContext fixes{settings, open.uses_workspace ? project.closed_model_classes() : none,
+  const FixContext fixes{settings, project.facts_for_fixes(open.uses_workspace).qt_model_classes,
                          FixOptions{.unsafe = true}};
   return code_actions({open.document, open.findings, params.range, encoding_, docs_url_, &fixes,
                        kinds.quick_fixes, kinds.fix_all});

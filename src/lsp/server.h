@@ -57,7 +57,7 @@ class Server {
     Document document;
     bool skipped = false;  // a file that tolvar leaves out of a run
     Pending pending = Pending::Publish;
-    bool uses_workspace = false;  // its last analysis asked for the model classes
+    bool uses_workspace = false;  // its last analysis took notes for the project stage
     bool too_large = false;       // over the size that tolvar analyses; the user was told
     // The findings last published, and their ranges in the text.
     std::vector<Diagnostic> findings;

@@ -1,13 +1,17 @@
 // Every check, one file each under rules/checks/. A node check is a plain
 // function of the file's context and one node: guard clauses, then its
-// findings through emit(). Only the Qt model subclass check keeps anything
-// between nodes (its deferred decisions, see finish_qt_model_subclasses).
+// findings through emit(). A project check, whose decision needs every
+// project file, is two: one notes what the decision needs about a node
+// during the walk, the other decides after the project's closure.
 #pragma once
 
 #include <tree_sitter/api.h>
 
-#include <vector>
+#include <optional>
 
+#include "facts/project_facts.h"
+#include "rules/emission.h"
+#include "rules/project_note.h"
 #include "rules/rule_context.h"
 
 namespace tolvar {
@@ -29,15 +33,18 @@ void check_widget_assignment(const RuleContext& ctx, TSNode assignment);        
 void check_widget_construction(const RuleContext& ctx, TSNode class_definition);  // TOL-013
 void check_function_widgets(const RuleContext& ctx, TSNode function);             // TOL-013
 void check_qt_model_constructor(const RuleContext& ctx, TSNode call);             // TOL-014
-void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition);    // TOL-014
 // scripts/new-rule adds checks above this line.
 
 // File checks, run once per file after the walk.
 void check_module_order(const RuleContext& ctx, TSNode root);  // TOL-008
 
-// Decides the Qt model subclass checks that were deferred until the project's
-// Qt model classes were closed (TOL-014).
-void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
-                                const NameSet& qt_model_classes, Emitter& emitter);
+// Project checks, run as the registry's PROJECT_CHECKS says: the note of a
+// node (or nothing), whether the files beyond the project's own could still
+// change a decision, and the decision.
+std::optional<CheckRecord> note_qt_model_subclass(const RuleContext& ctx,
+                                                  TSNode class_definition);  // TOL-014
+bool qt_model_subclass_open(const CheckRecord& record, const ProjectView& project);
+void decide_qt_model_subclass(const ProjectNote& note, const ProjectView& project,
+                              Emitter& emitter);
 
 }  // namespace tolvar

@@ -1,9 +1,13 @@
 // The one place where checks are registered: which check runs on which node
-// kind for which rule. The walk dispatches from this table, and decides from
-// it which parts of a tree it may pass over.
+// kind for which rule, which runs once per file, and which waits for the
+// whole project. The walk dispatches from these tables, and decides from
+// them which parts of a tree it may pass over; the project stage decides
+// the project checks' notes.
 #pragma once
 
 #include <tree_sitter/api.h>
+
+#include <optional>
 
 #include "rules/checks.h"
 #include "rules/rule_table.h"
@@ -23,6 +27,23 @@ struct NodeCheckEntry {
 struct FileCheckEntry {
   Rule rule;
   FileCheck check;
+};
+
+// A check whose decision needs every project file. During the walk it notes
+// what the decision needs about a node of its kind (or nothing); after the
+// project's closure it decides each note. A decision is open while the
+// files beyond the project's own (under the import roots) could still
+// change it: only then are those files searched.
+using NoteCheck = std::optional<CheckRecord> (*)(const RuleContext&, TSNode);
+using OpenCheck = bool (*)(const CheckRecord&, const ProjectView&);
+using DecideCheck = void (*)(const ProjectNote&, const ProjectView&, Emitter&);
+
+struct ProjectCheckEntry {
+  Rule rule;
+  NodeKind kind;
+  NoteCheck note;
+  OpenCheck open;
+  DecideCheck decide;
 };
 
 // By rule code. Checks of one node kind run in this order; the report's
@@ -46,12 +67,17 @@ inline constexpr NodeCheckEntry NODE_CHECKS[] = {
     {Rule::WidgetTooltip, NodeKind::ClassDefinition, check_widget_construction},
     {Rule::WidgetTooltip, NodeKind::FunctionDefinition, check_function_widgets},
     {Rule::QtModelParent, NodeKind::Call, check_qt_model_constructor},
-    {Rule::QtModelParent, NodeKind::ClassDefinition, check_qt_model_subclass},
     // scripts/new-rule adds rows above this line.
 };
 
 inline constexpr FileCheckEntry FILE_CHECKS[] = {
     {Rule::ModuleOrder, check_module_order},
+};
+
+// A note's `check` is its row here.
+inline constexpr ProjectCheckEntry PROJECT_CHECKS[] = {
+    {Rule::QtModelParent, NodeKind::ClassDefinition, note_qt_model_subclass, qt_model_subclass_open,
+     decide_qt_model_subclass},
 };
 
 }  // namespace tolvar

@@ -3,7 +3,6 @@
 
 #include <tree_sitter/api.h>
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,18 +11,10 @@
 #include "config/config.h"
 #include "facts/project_facts.h"
 #include "rules/emission.h"
+#include "rules/project_note.h"
 #include "source/text_index.h"
 
 namespace tolvar {
-
-// A Qt model subclass check waiting for the project's Qt model classes: what
-// the decision needs once every project file has been seen. Only classes that
-// do not forward a parent are kept, since the others never report.
-struct PendingModelClass {
-  std::vector<std::string> bases;
-  std::uint32_t start_byte;
-  TSPoint start;
-};
 
 struct RuleContext {
   std::string_view source;
@@ -33,13 +24,11 @@ struct RuleContext {
   const Config& config;
   const ReturnTypes& return_types;
   const NameSet& widget_classes;
-  const NameSet& qt_model_classes;
+  // Where the walk puts the project checks' notes.
+  std::vector<ProjectNote>& project_notes;
   // The ancestors of the node being checked, root first; kept by the walk so
   // that checks never climb the tree with ts_node_parent.
   std::span<const TSNode> ancestors = {};
-  // When set, the Qt model subclass check defers its decision to here
-  // because the project's Qt model classes are not closed yet.
-  std::vector<PendingModelClass>* pending_model_classes = nullptr;
 };
 
 inline void emit(const RuleContext& ctx, TSNode node, Rule rule, Message message) {

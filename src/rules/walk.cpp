@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "rules/registry.h"
@@ -13,19 +15,31 @@ namespace {
 // Whether an error-free expression without a "(" can hold a checked node:
 // only when some checked kind may stand anywhere inside expressions.
 constexpr bool paren_free_expressions_hold_checked_nodes() {
-  return std::any_of(std::begin(NODE_CHECKS), std::end(NODE_CHECKS), [](const auto& entry) {
+  const auto anywhere = [](const auto& entry) {
     return where_in_expressions(entry.kind) == InExpressions::Anywhere;
-  });
+  };
+  return std::any_of(std::begin(NODE_CHECKS), std::end(NODE_CHECKS), anywhere) ||
+         std::any_of(std::begin(PROJECT_CHECKS), std::end(PROJECT_CHECKS), anywhere);
 }
 
-// The registered checks of each node kind, in the table's order.
-using ChecksByKind = std::array<std::vector<NodeCheck>, NODE_KIND_COUNT>;
+// The registered checks of one node kind, in the tables' order: the node
+// checks, and the rows of the project checks that note such a node.
+struct KindChecks {
+  std::vector<NodeCheck> checks;
+  std::vector<std::uint16_t> project_checks;
+};
+using ChecksByKind = std::array<KindChecks, NODE_KIND_COUNT>;
 
 const ChecksByKind& checks_by_kind() {
   static const ChecksByKind table = [] {
     ChecksByKind by_kind;
     for (const NodeCheckEntry& entry : NODE_CHECKS) {
-      by_kind[static_cast<std::size_t>(entry.kind)].push_back(entry.check);
+      by_kind[static_cast<std::size_t>(entry.kind)].checks.push_back(entry.check);
+    }
+    static_assert(std::size(PROJECT_CHECKS) <= UINT16_MAX, "a note keeps its row in 16 bits");
+    for (std::size_t row = 0; row < std::size(PROJECT_CHECKS); ++row) {
+      const auto kind = static_cast<std::size_t>(PROJECT_CHECKS[row].kind);
+      by_kind[kind].project_checks.push_back(static_cast<std::uint16_t>(row));
     }
     return by_kind;
   }();
@@ -62,8 +76,13 @@ bool children_unchecked(TSNode node, NodeKind kind, OpeningParens& parens) {
 }
 
 void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {
-  for (const NodeCheck check : checks_by_kind()[static_cast<std::size_t>(kind)]) {
-    check(ctx, node);
+  const KindChecks& registered = checks_by_kind()[static_cast<std::size_t>(kind)];
+  for (const NodeCheck check : registered.checks) check(ctx, node);
+  for (const std::uint16_t row : registered.project_checks) {
+    std::optional<CheckRecord> record = PROJECT_CHECKS[row].note(ctx, node);
+    if (!record) continue;
+    ctx.project_notes.push_back(
+        ProjectNote{row, ts_node_start_byte(node), ts_node_start_point(node), std::move(*record)});
   }
 }
 

@@ -10,13 +10,13 @@ namespace tolvar::testing {
 namespace {
 
 // The shipped path: the first pass over the snippet, the closure over its
-// records and those of the other files, then the deferred decisions.
+// records and those of the other files, then the project stage.
 std::vector<Diagnostic> analyse_in_two_passes(const SourceFile& file,
                                               const AnalysisSettings& settings,
                                               ProjectRecords records, NameSet& closed) {
   FileAnalysis analysis = analyse_file_first(file, settings, records);
   closed = close_qt_model_classes(records);
-  finish_file(analysis, file, settings, closed);
+  finish_file(analysis, file, settings, ProjectView{closed});
   return std::move(analysis.findings);
 }
 

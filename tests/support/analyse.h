@@ -1,5 +1,5 @@
-// Runs the whole per-file analysis (facts, rule walk, file checks, deferred
-// decisions) on a snippet, for rule tests that want findings without the
+// Runs the whole per-file analysis (facts, rule walk, file checks, project
+// stage) on a snippet, for rule tests that want findings without the
 // binary. The snippet is one file of a project whose other files define
 // `qt_model_classes` as Qt models.
 #pragma once

@@ -39,9 +39,8 @@ bool forwards_parent(const RuleContext& ctx, TSNode class_definition) {
          node_holds(ctx, class_definition, "super().__init__(parent");
 }
 
-template <typename Bases>
-bool any_qt_model_base(const Bases& bases, const NameSet& qt_model_classes) {
-  for (std::string_view base : bases) {
+bool any_qt_model_base(const std::vector<std::string>& bases, const NameSet& qt_model_classes) {
+  for (const std::string& base : bases) {
     if (is_qt_model_base(base, qt_model_classes)) return true;
   }
   return false;
@@ -49,27 +48,26 @@ bool any_qt_model_base(const Bases& bases, const NameSet& qt_model_classes) {
 
 }  // namespace
 
-void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
+std::optional<CheckRecord> note_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
   const auto superclasses = field_child(class_definition, "superclasses");
-  if (!superclasses) return;
-  if (forwards_parent(ctx, class_definition)) return;
+  if (!superclasses) return std::nullopt;
+  if (forwards_parent(ctx, class_definition)) return std::nullopt;
   const auto bases = base_names(node_text(*superclasses, ctx.source));
-  if (ctx.pending_model_classes != nullptr) {
-    ctx.pending_model_classes->push_back(PendingModelClass{{bases.begin(), bases.end()},
-                                                           ts_node_start_byte(class_definition),
-                                                           ts_node_start_point(class_definition)});
-    return;
-  }
-  if (!any_qt_model_base(bases, ctx.qt_model_classes)) return;
-  emit(ctx, class_definition, Rule::QtModelParent, SUBCLASS_MESSAGE);
+  return ModelSubclassRecord{{bases.begin(), bases.end()}};
 }
 
-void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
-                                const NameSet& qt_model_classes, Emitter& emitter) {
-  for (const PendingModelClass& model : pending) {
-    if (!any_qt_model_base(model.bases, qt_model_classes)) continue;
-    emitter.at(model.start_byte, model.start, Rule::QtModelParent, SUBCLASS_MESSAGE);
-  }
+// A class that reports already reports with every class that the import
+// roots' files add; one that does not may report with them.
+bool qt_model_subclass_open(const CheckRecord& record, const ProjectView& project) {
+  const auto* subclass = std::get_if<ModelSubclassRecord>(&record);
+  return subclass != nullptr && !any_qt_model_base(subclass->bases, project.qt_model_classes);
+}
+
+void decide_qt_model_subclass(const ProjectNote& note, const ProjectView& project,
+                              Emitter& emitter) {
+  const auto* subclass = std::get_if<ModelSubclassRecord>(&note.record);
+  if (subclass == nullptr || !any_qt_model_base(subclass->bases, project.qt_model_classes)) return;
+  emitter.at(note.start_byte, note.start, Rule::QtModelParent, SUBCLASS_MESSAGE);
 }
 
 }  // namespace tolvar
