@@ -39,6 +39,11 @@ std::uint32_t moved(std::uint32_t value, std::int64_t by) {
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(value) + by);
 }
 
+void move_node(FindingNode& node, std::int64_t by) {
+  node.start = moved(node.start, by);
+  node.end = moved(node.end, by);
+}
+
 // Whether the statement has lines of its own: a finding's suppression
 // comment on its line, or a line shared through ";", would otherwise tie it
 // to a neighbour.
@@ -277,14 +282,13 @@ void IncrementalAnalysis::move_statements_after(std::size_t edited, Growth growt
     statement.end_row = moved(statement.end_row, growth.rows);
   }
   std::vector<Diagnostic>& findings = kept_.findings;
-  if (growth.rows != 0) {
-    for (std::size_t at = statements_[edited].findings_end; at < findings.size(); ++at) {
-      findings[at].line = moved(findings[at].line, growth.rows);
-    }
+  for (std::size_t at = statements_[edited].findings_end; at < findings.size(); ++at) {
+    findings[at].line = moved(findings[at].line, growth.rows);
+    move_node(findings[at].node, growth.bytes);
   }
   std::vector<PendingModelClass>& pending = kept_.pending_model_classes;
   for (std::size_t at = statements_[edited].pending_end; at < pending.size(); ++at) {
-    pending[at].start_byte = moved(pending[at].start_byte, growth.bytes);
+    move_node(pending[at].node, growth.bytes);
     pending[at].start.row = moved(pending[at].start.row, growth.rows);
   }
 }

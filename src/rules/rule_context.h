@@ -21,7 +21,7 @@ namespace tolvar {
 // do not forward a parent are kept, since the others never report.
 struct PendingModelClass {
   std::vector<std::string> bases;
-  std::uint32_t start_byte;
+  FindingNode node;  // the class definition
   TSPoint start;
 };
 

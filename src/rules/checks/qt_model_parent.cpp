@@ -56,7 +56,7 @@ void check_qt_model_subclass(const RuleContext& ctx, TSNode class_definition) {
   const auto bases = base_names(node_text(*superclasses, ctx.source));
   if (ctx.pending_model_classes != nullptr) {
     ctx.pending_model_classes->push_back(PendingModelClass{{bases.begin(), bases.end()},
-                                                           ts_node_start_byte(class_definition),
+                                                           finding_node_of(class_definition),
                                                            ts_node_start_point(class_definition)});
     return;
   }
@@ -68,7 +68,7 @@ void finish_qt_model_subclasses(const std::vector<PendingModelClass>& pending,
                                 const NameSet& qt_model_classes, Emitter& emitter) {
   for (const PendingModelClass& model : pending) {
     if (!any_qt_model_base(model.bases, qt_model_classes)) continue;
-    emitter.at(model.start_byte, model.start, Rule::QtModelParent, SUBCLASS_MESSAGE);
+    emitter.at(model.node, model.start, Rule::QtModelParent, SUBCLASS_MESSAGE);
   }
 }
 
