@@ -42,7 +42,7 @@ TEST(FindingNode, IsTheReportedNodesBytesAndKind) {
       {"TOL-014",
        "class M(QStandardItemModel):\n    pass\n",
        {{"class M(QStandardItemModel):\n    pass", NodeKind::ClassDefinition}}},
-      {"TOL-008", "def f():\n    pass\nX = 1\n", {{"X = 1", NodeKind::Other}}},
+      {"TOL-008", "def f():\n    pass\nX = 1\n", {{"X = 1", NodeKind::ExpressionStatement}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(nodes_of(c.code, c.source, {}), c.expected) << c.source;

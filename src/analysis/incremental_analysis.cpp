@@ -5,6 +5,7 @@
 
 #include "analysis/rule_pass.h"
 #include "rules/walk.h"
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -81,11 +82,12 @@ bool errors_stay_inside(TSNode root, const std::vector<TSNode>& children, std::s
 // or class: TOL-013 judges such an assignment of a widget against the
 // whole file's text, which an edit anywhere may change.
 bool may_hold_module_assignments(TSNode node) {
-  static constexpr std::string_view WITHOUT[] = {
-      "function_definition", "class_definition",      "decorated_definition",   "comment",
-      "import_statement",    "import_from_statement", "future_import_statement"};
-  const std::string_view type = ts_node_type(node);
-  return std::find(std::begin(WITHOUT), std::end(WITHOUT), type) == std::end(WITHOUT);
+  static constexpr NodeKind WITHOUT[] = {
+      NodeKind::FunctionDefinition,   NodeKind::ClassDefinition,
+      NodeKind::DecoratedDefinition,  NodeKind::Comment,
+      NodeKind::ImportStatement,      NodeKind::ImportFromStatement,
+      NodeKind::FutureImportStatement};
+  return std::find(std::begin(WITHOUT), std::end(WITHOUT), kind_of(node)) == std::end(WITHOUT);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ bool inside_string(TSNode root, std::size_t offset) {
                         &cursor, static_cast<std::uint32_t>(offset)) >= 0) {
     const TSNode node = ts_tree_cursor_current_node(&cursor);
     if (ts_node_start_byte(node) >= offset) break;
-    inside = std::string_view(ts_node_type(node)) == "string" && ts_node_end_byte(node) > offset;
+    inside = kind_of(node) == NodeKind::String && ts_node_end_byte(node) > offset;
   }
   ts_tree_cursor_delete(&cursor);
   return inside;
@@ -100,7 +100,7 @@ std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& lin
   const LineIndex& lines = place.lines.protocol_lines();
   const std::size_t marker_offset = line.start + marker;
   const TSNode comment = node_at(root_node(*place.document.tree), marker_offset);
-  if (std::string_view(ts_node_type(comment)) != "comment") return std::nullopt;
+  if (kind_of(comment) != NodeKind::Comment) return std::nullopt;
   if (lines.line_of(marker_offset) != lines.line_of(place.lines.offset_of(place.finding))) {
     return std::nullopt;  // the edit would land on another line
   }

@@ -57,7 +57,7 @@ std::optional<Fix> fix_docstring_convention(const FixSite& site) {
   const auto docstring = node_at_finding(site, "expression_statement");
   if (!docstring || ts_node_named_child_count(*docstring) != 1) return std::nullopt;
   const TSNode string = ts_node_named_child(*docstring, 0);
-  if (ts_node_type(string) != std::string_view("string") || ts_node_has_error(string)) {
+  if (kind_of(string) != NodeKind::String || ts_node_has_error(string)) {
     return std::nullopt;
   }
   const TSNode function = ts_node_parent(ts_node_parent(*docstring));
@@ -70,7 +70,7 @@ std::optional<Fix> fix_docstring_convention(const FixSite& site) {
           "TOL-004: write parameter names in backticks",
           {}};
   for_each_named_child(string, [&](TSNode piece) {
-    if (ts_node_type(piece) != std::string_view("string_content")) return;
+    if (kind_of(piece) != NodeKind::StringContent) return;
     emphasis_edits(node_text(piece, site.source), ts_node_start_byte(piece), names, fix.edits);
   });
   if (fix.edits.empty()) return std::nullopt;

@@ -14,7 +14,7 @@ std::optional<TSNode> plain_first_argument(TSNode call, std::string_view source)
   const auto arguments = field_child(call, "arguments");
   if (!arguments) return std::nullopt;
   const auto first = named_child(*arguments, 0);
-  if (!first || ts_node_type(*first) != std::string_view("string")) return std::nullopt;
+  if (!first || kind_of(*first) != NodeKind::String) return std::nullopt;
   const std::string_view text = node_text(*first, source);
   if (text.size() < 2 || (text.front() != '"' && text.front() != '\'') || text[1] == text[0] ||
       !on_one_line(*first) || ts_node_has_error(*first)) {

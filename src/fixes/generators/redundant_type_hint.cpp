@@ -14,10 +14,10 @@ std::optional<Fix> fix_redundant_type_hint(const FixSite& site) {
   const auto annotation = field_child(*assignment, "type");
   const auto value = field_child(*assignment, "right");
   if (!target || !annotation || !value) return std::nullopt;
-  if (ts_node_type(*target) != std::string_view("identifier")) return std::nullopt;
+  if (kind_of(*target) != NodeKind::Identifier) return std::nullopt;
   if (holds_comment_or_error(*assignment)) return std::nullopt;
   if (ts_node_start_point(*target).row != ts_node_end_point(*annotation).row) return std::nullopt;
-  const bool local = enclosing_scope_type(*assignment) == "function_definition";
+  const bool local = enclosing_scope_kind(*assignment) == NodeKind::FunctionDefinition;
   Fix fix{Rule::RedundantTypeHint,
           local ? FixSafety::Safe : FixSafety::Unsafe,
           local ? "TOL-005: remove the redundant annotation"
