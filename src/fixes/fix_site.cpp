@@ -5,14 +5,18 @@
 
 namespace tolvar {
 
-std::optional<TSNode> node_at_finding(const FixSite& site, std::string_view type) {
-  TSNode node = ts_node_descendant_for_byte_range(site.root, site.byte, site.byte);
-  std::optional<TSNode> found;
-  while (!ts_node_is_null(node) && ts_node_start_byte(node) == site.byte) {
-    if (ts_node_type(node) == type) found = node;
-    node = ts_node_parent(node);
+std::optional<TSNode> node_at_finding(const FixSite& site, NodeKind kind) {
+  const FindingNode& wanted = site.finding.node;
+  if (wanted.kind != kind) return std::nullopt;
+  // From the innermost node at the start outwards, through the nodes that
+  // start there and end no later.
+  for (TSNode node = ts_node_descendant_for_byte_range(site.root, wanted.start, wanted.start);
+       !ts_node_is_null(node) && ts_node_start_byte(node) == wanted.start &&
+       ts_node_end_byte(node) <= wanted.end;
+       node = ts_node_parent(node)) {
+    if (ts_node_end_byte(node) == wanted.end && kind_of(node) == kind) return node;
   }
-  return found;
+  return std::nullopt;
 }
 
 bool holds_comment_or_error(TSNode node) {

@@ -13,8 +13,9 @@
 
 namespace tolvar {
 
-// The outermost node of this grammar type that starts at the finding's byte.
-std::optional<TSNode> node_at_finding(const FixSite& site, std::string_view type);
+// The node the finding was reported at, when it is of this kind: the one
+// with exactly the finding's bytes and kind.
+std::optional<TSNode> node_at_finding(const FixSite& site, NodeKind kind);
 
 // Whether the subtree holds a comment, an error or a missing node.
 bool holds_comment_or_error(TSNode node);

@@ -39,7 +39,7 @@ std::string raising_block(TSNode assertion, std::string_view source, std::string
 }  // namespace
 
 std::optional<Fix> fix_assert_in_production(const FixSite& site) {
-  const auto assertion = node_at_finding(site, "assert_statement");
+  const auto assertion = node_at_finding(site, NodeKind::AssertStatement);
   if (!assertion || !on_one_line(*assertion) || holds_comment_or_error(*assertion)) {
     return std::nullopt;
   }

@@ -54,7 +54,7 @@ void emphasis_edits(std::string_view piece, std::uint32_t offset,
 }  // namespace
 
 std::optional<Fix> fix_docstring_convention(const FixSite& site) {
-  const auto docstring = node_at_finding(site, "expression_statement");
+  const auto docstring = node_at_finding(site, NodeKind::ExpressionStatement);
   if (!docstring || ts_node_named_child_count(*docstring) != 1) return std::nullopt;
   const TSNode string = ts_node_named_child(*docstring, 0);
   if (kind_of(string) != NodeKind::String || ts_node_has_error(string)) {

@@ -24,8 +24,8 @@ std::string import_key(TSNode import, std::string_view source) {
 }
 
 std::optional<TSNode> nested_import_at(const FixSite& site) {
-  if (auto plain = node_at_finding(site, "import_statement")) return plain;
-  return node_at_finding(site, "import_from_statement");
+  if (auto plain = node_at_finding(site, NodeKind::ImportStatement)) return plain;
+  return node_at_finding(site, NodeKind::ImportFromStatement);
 }
 
 bool stands_at_module_level_before(TSNode import, const FixSite& site) {

@@ -48,7 +48,7 @@ bool annotation_edit(TSNode function, std::string_view source, std::vector<Edit>
 }  // namespace
 
 std::optional<Fix> fix_empty_string_return(const FixSite& site) {
-  const auto statement = node_at_finding(site, "return_statement");
+  const auto statement = node_at_finding(site, NodeKind::ReturnStatement);
   if (!statement || ts_node_named_child_count(*statement) != 1) return std::nullopt;
   const TSNode value = ts_node_named_child(*statement, 0);
   if (kind_of(value) != NodeKind::String) return std::nullopt;

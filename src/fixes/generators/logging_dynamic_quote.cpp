@@ -47,7 +47,7 @@ void placeholder_edits(std::string_view content, std::uint32_t offset, std::stri
 }  // namespace
 
 std::optional<Fix> fix_logging_dynamic_quote(const FixSite& site) {
-  const auto call = node_at_finding(site, "call");
+  const auto call = node_at_finding(site, NodeKind::Call);
   if (!call) return std::nullopt;
   const auto literal = plain_first_argument(*call, site.source);
   if (!literal) return std::nullopt;

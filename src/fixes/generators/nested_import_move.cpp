@@ -134,8 +134,8 @@ bool has_other_statements(TSNode import) {
 }  // namespace
 
 std::optional<Fix> fix_nested_import_move(const FixSite& site) {
-  auto import = node_at_finding(site, "import_statement");
-  if (!import) import = node_at_finding(site, "import_from_statement");
+  auto import = node_at_finding(site, NodeKind::ImportStatement);
+  if (!import) import = node_at_finding(site, NodeKind::ImportFromStatement);
   if (!import || holds_comment_or_error(*import) || !on_one_line(*import)) return std::nullopt;
   const auto function = movable_from(*import, site.source);
   if (!function || !has_other_statements(*import)) return std::nullopt;

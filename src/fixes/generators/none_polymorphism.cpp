@@ -43,7 +43,7 @@ void condition_edits(TSNode condition, std::string_view source, std::vector<Edit
 }  // namespace
 
 std::optional<Fix> fix_none_polymorphism(const FixSite& site) {
-  const auto if_statement = node_at_finding(site, "if_statement");
+  const auto if_statement = node_at_finding(site, NodeKind::IfStatement);
   if (!if_statement) return std::nullopt;
   Fix fix{Rule::NonePolymorphism,
           FixSafety::Unsafe,

@@ -7,7 +7,7 @@
 namespace tolvar {
 
 std::optional<Fix> fix_pytest_expected_left(const FixSite& site) {
-  const auto assertion = node_at_finding(site, "assert_statement");
+  const auto assertion = node_at_finding(site, NodeKind::AssertStatement);
   if (!assertion) return std::nullopt;
   const auto condition = named_child(*assertion, 0);
   if (!condition || kind_of(*condition) != NodeKind::ComparisonOperator) {

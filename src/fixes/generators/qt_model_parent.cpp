@@ -61,7 +61,7 @@ bool parent_parameter(TSNode parameters, std::string_view source, std::vector<Ed
 }  // namespace
 
 std::optional<Fix> fix_qt_model_parent(const FixSite& site) {
-  const auto model = node_at_finding(site, "class_definition");
+  const auto model = node_at_finding(site, NodeKind::ClassDefinition);
   if (!model) return std::nullopt;
   const auto initializer = initializer_of(*model, site.source);
   if (!initializer) return std::nullopt;

@@ -8,7 +8,7 @@
 namespace tolvar {
 
 std::optional<Fix> fix_redundant_type_hint(const FixSite& site) {
-  const auto assignment = node_at_finding(site, "assignment");
+  const auto assignment = node_at_finding(site, NodeKind::Assignment);
   if (!assignment) return std::nullopt;
   const auto target = field_child(*assignment, "left");
   const auto annotation = field_child(*assignment, "type");
