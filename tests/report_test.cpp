@@ -22,8 +22,12 @@ Rule rule_of(std::string_view code) {
 
 Diagnostic finding(std::string path, std::uint32_t line, std::uint32_t column,
                    std::string_view code, std::string message = "m") {
-  return Diagnostic{std::make_shared<const std::string>(std::move(path)), line, column,
-                    rule_of(code), Message(std::move(message))};
+  return Diagnostic{.path = std::make_shared<const std::string>(std::move(path)),
+                    .line = line,
+                    .column = column,
+                    .node = {},
+                    .rule = rule_of(code),
+                    .message = Message(std::move(message))};
 }
 
 std::string render_text(const std::vector<Diagnostic>& findings) {

@@ -5,6 +5,7 @@
 
 #include "analysis/rule_pass.h"
 #include "rules/walk.h"
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -20,6 +21,11 @@ std::vector<TSNode> children_of(TSNode root) {
 
 std::uint32_t moved(std::uint32_t value, std::int64_t by) {
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(value) + by);
+}
+
+void move_node(FindingNode& node, std::int64_t by) {
+  node.start = moved(node.start, by);
+  node.end = moved(node.end, by);
 }
 
 // Whether the statement has lines of its own: a finding's suppression
@@ -59,11 +65,12 @@ bool errors_stay_inside(TSNode root, const std::vector<TSNode>& children, std::s
 // or class: TOL-013 judges such an assignment of a widget against the
 // whole file's text, which an edit anywhere may change.
 bool may_hold_module_assignments(TSNode node) {
-  static constexpr std::string_view WITHOUT[] = {
-      "function_definition", "class_definition",      "decorated_definition",   "comment",
-      "import_statement",    "import_from_statement", "future_import_statement"};
-  const std::string_view type = ts_node_type(node);
-  return std::find(std::begin(WITHOUT), std::end(WITHOUT), type) == std::end(WITHOUT);
+  static constexpr NodeKind WITHOUT[] = {
+      NodeKind::FunctionDefinition,   NodeKind::ClassDefinition,
+      NodeKind::DecoratedDefinition,  NodeKind::Comment,
+      NodeKind::ImportStatement,      NodeKind::ImportFromStatement,
+      NodeKind::FutureImportStatement};
+  return std::find(std::begin(WITHOUT), std::end(WITHOUT), kind_of(node)) == std::end(WITHOUT);
 }
 
 }  // namespace
@@ -258,14 +265,13 @@ void IncrementalAnalysis::move_statements_after(std::size_t edited, Growth growt
     statement.end_row = moved(statement.end_row, growth.rows);
   }
   std::vector<Diagnostic>& findings = kept_.findings;
-  if (growth.rows != 0) {
-    for (std::size_t at = statements_[edited].findings_end; at < findings.size(); ++at) {
-      findings[at].line = moved(findings[at].line, growth.rows);
-    }
+  for (std::size_t at = statements_[edited].findings_end; at < findings.size(); ++at) {
+    findings[at].line = moved(findings[at].line, growth.rows);
+    move_node(findings[at].node, growth.bytes);
   }
   std::vector<ProjectNote>& notes = kept_.project_notes;
   for (std::size_t at = statements_[edited].notes_end; at < notes.size(); ++at) {
-    notes[at].start_byte = moved(notes[at].start_byte, growth.bytes);
+    move_node(notes[at].node, growth.bytes);
     notes[at].start.row = moved(notes[at].start.row, growth.rows);
   }
 }

@@ -7,6 +7,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "config/config.h"
 #include "fixes/edit.h"
 #include "fixes/text_memo.h"
+#include "rules/diagnostic.h"
 #include "rules/rule_table.h"
 
 namespace tolvar {
@@ -28,8 +30,9 @@ struct Fix {
   Rule rule;
   std::string title;
   std::vector<Edit> edits;  // sorted, not overlapping
-  std::uint32_t line = 0;   // the finding's position, from 1
-  std::uint32_t column = 0;
+  // The finding it repairs, by its place among the findings of the text
+  // that the fix was made for (set by the engine).
+  std::size_t finding = 0;
   // Whether an insertion of this fix equal to another fix's at the same
   // place is made once (a shared import or annotation); a moved statement
   // is not shared, each copy counts.
@@ -39,12 +42,12 @@ struct Fix {
   FixSafety safety = FixSafety::Safe;
 };
 
-// Where a generator looks: the parsed text and the finding's first byte,
-// and what generators keep about the text between its findings.
+// Where a generator looks: the parsed text and the finding, and what
+// generators keep about the text between its findings.
 struct FixSite {
   std::string_view source;
   TSNode root;
-  std::uint32_t byte;
+  const Diagnostic& finding;
   const Config& config;
   TextMemo& memo;
 };

@@ -16,19 +16,21 @@ struct FindingKey {
 
 using FindingCounts = std::map<FindingKey, int>;
 
+FindingKey key_before(const Diagnostic& finding, const std::vector<Edit>& edits) {
+  const std::uint32_t at = finding.node.start;
+  return {finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at};
+}
+
 FindingCounts findings_before(const Snapshot& before, const std::vector<Edit>& edits) {
   FindingCounts counts;
-  for (const Diagnostic& finding : before.findings) {
-    const std::uint32_t at = before.byte_of(finding);
-    ++counts[{finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at}];
-  }
+  for (const Diagnostic& finding : before.findings) ++counts[key_before(finding, edits)];
   return counts;
 }
 
 // Takes each finding of `after` from the counts; false when one is new.
 bool all_known(FindingCounts& counts, const Snapshot& after, const std::vector<Edit>& edits) {
   for (const Diagnostic& finding : after.findings) {
-    const std::uint32_t at = position_before_edits(after.byte_of(finding), edits);
+    const std::uint32_t at = position_before_edits(finding.node.start, edits);
     const auto known = counts.find({finding.rule, at});
     if (known == counts.end() || known->second == 0) return false;
     --known->second;
@@ -36,21 +38,14 @@ bool all_known(FindingCounts& counts, const Snapshot& after, const std::vector<E
   return true;
 }
 
-// Every target's finding is left over in the counts, so nothing after the
+// Every fix's finding is left over in the counts, so nothing after the
 // edits took its place.
 bool targets_gone(FindingCounts& counts, const Snapshot& before, const std::vector<Edit>& edits,
                   std::span<const Fix> fixes) {
   for (const Fix& fix : fixes) {
-    for (const Diagnostic& finding : before.findings) {
-      if (finding.rule != fix.rule || finding.line != fix.line || finding.column != fix.column) {
-        continue;
-      }
-      const std::uint32_t at = before.byte_of(finding);
-      const auto left =
-          counts.find({finding.rule, replaced_by_edits(at, edits) ? INSIDE_EDIT : at});
-      if (left == counts.end() || left->second == 0) return false;
-      --left->second;
-    }
+    const auto left = counts.find(key_before(before.findings[fix.finding], edits));
+    if (left == counts.end() || left->second == 0) return false;
+    --left->second;
   }
   return true;
 }

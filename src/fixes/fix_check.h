@@ -11,7 +11,7 @@
 namespace tolvar {
 
 // Whether `after` (the text of `before` with the sorted `edits`, which are
-// those of `fixes`) has none of the fixes' target findings, no more error
+// those of `fixes`) has none of the fixes' findings, no more error
 // or missing nodes, and no finding that `before` did not have. Findings are
 // compared by rule and position mapped through the edits; one in an edit's
 // new text matches one of the same rule in a replaced range.

@@ -24,8 +24,8 @@ bool wanted(const Diagnostic& finding, const FixContext& context) {
 }
 
 FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
-  return {snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
-          context.settings.config, snapshot.memo};
+  return {snapshot.file.text, root_node(*snapshot.tree), finding, context.settings.config,
+          snapshot.memo};
 }
 
 // The entry's fix with its edits in order, or nothing.
@@ -37,9 +37,11 @@ std::optional<Fix> generated(const FixEntry& entry, const FixSite& site) {
   return fix;
 }
 
-// The first fix that a generator of the finding's rule offers in an allowed class.
-std::optional<Fix> fix_for(const Snapshot& snapshot, const Diagnostic& finding,
-                           const FixContext& context, bool unsafe_allowed) {
+// The first fix that a generator of the rule of the snapshot's finding at
+// `index` offers in an allowed class.
+std::optional<Fix> fix_for(const Snapshot& snapshot, std::size_t index, const FixContext& context,
+                           bool unsafe_allowed) {
+  const Diagnostic& finding = snapshot.findings[index];
   if (!snapshot.tree || !wanted(finding, context)) return std::nullopt;
   const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
@@ -47,8 +49,7 @@ std::optional<Fix> fix_for(const Snapshot& snapshot, const Diagnostic& finding,
     if (entry.safety == FixSafety::Unsafe && !unsafe_allowed) continue;
     std::optional<Fix> fix = generated(entry, site);
     if (!fix) continue;
-    fix->line = finding.line;
-    fix->column = finding.column;
+    fix->finding = index;
     return fix;
   }
   return std::nullopt;
@@ -69,17 +70,15 @@ bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
   return false;
 }
 
-// A fix that failed its check, by rule and the byte of its finding.
+// A fix that failed its check, by the rule and first byte of its finding.
 struct Failure {
   Rule rule;
   std::uint32_t at;
 };
 
-bool failed_before(const std::vector<Failure>& failures, const Snapshot& snapshot,
-                   const Diagnostic& finding) {
-  const std::uint32_t at = snapshot.byte_of(finding);
+bool failed_before(const std::vector<Failure>& failures, const Diagnostic& finding) {
   return std::any_of(failures.begin(), failures.end(), [&](const Failure& failure) {
-    return failure.rule == finding.rule && failure.at == at;
+    return failure.rule == finding.rule && failure.at == finding.node.start;
   });
 }
 
@@ -107,9 +106,9 @@ bool overlaps_batch(const Fix& fix, const std::vector<Fix>& batch) {
 std::vector<Fix> next_batch(const Snapshot& snapshot, const FixContext& context,
                             const std::vector<Failure>& failures) {
   std::vector<Fix> batch;
-  for (const Diagnostic& finding : snapshot.findings) {
-    if (failed_before(failures, snapshot, finding)) continue;
-    auto fix = fix_for(snapshot, finding, context, context.options.unsafe);
+  for (std::size_t index = 0; index < snapshot.findings.size(); ++index) {
+    if (failed_before(failures, snapshot.findings[index])) continue;
+    auto fix = fix_for(snapshot, index, context, context.options.unsafe);
     if (fix && !overlaps_batch(*fix, batch)) batch.push_back(std::move(*fix));
   }
   return batch;
@@ -195,7 +194,8 @@ void fall_back_one_by_one(Round& round, std::vector<Fix> batch, const FixContext
   for (Fix& fix : batch) {
     auto alone = checked(round.current, std::span(&fix, 1), context);
     if (!alone) {
-      round.failures.push_back({fix.rule, round.current.byte_at(fix.line, fix.column)});
+      const Diagnostic& finding = round.current.findings[fix.finding];
+      round.failures.push_back({finding.rule, finding.node.start});
       continue;
     }
     if (!first_alone) first_alone = std::move(alone);
@@ -250,12 +250,14 @@ FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
   return result;
 }
 
-std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context, LineSpan lines) {
-  const Snapshot current = analysed_snapshot(file, {context.settings, context.qt_model_classes});
+std::vector<Fix> offered_fixes(const SourceFile& file, std::vector<Diagnostic> findings,
+                               const FixContext& context, LineSpan lines) {
+  const Snapshot current = snapshot_with_findings(file, std::move(findings));
   std::vector<Fix> fixes;
-  for (const Diagnostic& finding : current.findings) {
+  for (std::size_t index = 0; index < current.findings.size(); ++index) {
+    const Diagnostic& finding = current.findings[index];
     if (finding.line < lines.first || finding.line > lines.last) continue;
-    auto fix = fix_for(current, finding, context, context.options.unsafe);
+    auto fix = fix_for(current, index, context, context.options.unsafe);
     if (fix && checked(current, std::span(&*fix, 1), context)) fixes.push_back(std::move(*fix));
   }
   return fixes;

@@ -35,7 +35,7 @@ struct FixContext {
 
 struct FileFixes {
   std::string text;                   // the fixed text (the original when nothing applied)
-  std::vector<Fix> applied;           // in the order applied; positions of their round's text
+  std::vector<Fix> applied;           // in the order applied; findings of their round's text
   std::vector<Diagnostic> remaining;  // the findings of the fixed text, in tolvar's order
   // Without --unsafe: how many remaining findings have an unsafe fix on
   // offer (not checked: a count for the summary line).
@@ -56,7 +56,9 @@ struct LineSpan {
 
 // Every fix offered for the file's findings on the lines, each checked alone
 // against the text (the editor's code actions; apply one, then ask again).
-std::vector<Fix> offered_fixes(const SourceFile& file, const FixContext& context,
-                               LineSpan lines = {});
+// `findings` are the file's findings as a run reports them; a fix's
+// `finding` is its finding's index among them.
+std::vector<Fix> offered_fixes(const SourceFile& file, std::vector<Diagnostic> findings,
+                               const FixContext& context, LineSpan lines = {});
 
 }  // namespace tolvar

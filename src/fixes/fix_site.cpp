@@ -1,24 +1,29 @@
 #include "fixes/fix_site.h"
 
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar {
 
-std::optional<TSNode> node_at_finding(const FixSite& site, std::string_view type) {
-  TSNode node = ts_node_descendant_for_byte_range(site.root, site.byte, site.byte);
-  std::optional<TSNode> found;
-  while (!ts_node_is_null(node) && ts_node_start_byte(node) == site.byte) {
-    if (ts_node_type(node) == type) found = node;
-    node = ts_node_parent(node);
+std::optional<TSNode> node_at_finding(const FixSite& site, NodeKind kind) {
+  const FindingNode& wanted = site.finding.node;
+  if (wanted.kind != kind) return std::nullopt;
+  // From the innermost node at the start outwards, through the nodes that
+  // start there and end no later.
+  for (TSNode node = ts_node_descendant_for_byte_range(site.root, wanted.start, wanted.start);
+       !ts_node_is_null(node) && ts_node_start_byte(node) == wanted.start &&
+       ts_node_end_byte(node) <= wanted.end;
+       node = ts_node_parent(node)) {
+    if (ts_node_end_byte(node) == wanted.end && kind_of(node) == kind) return node;
   }
-  return found;
+  return std::nullopt;
 }
 
 bool holds_comment_or_error(TSNode node) {
   if (ts_node_has_error(node)) return true;
   bool found = false;
   walk_subtree(node, [&](TSNode child) {
-    if (ts_node_type(child) == std::string_view("comment")) found = true;
+    if (kind_of(child) == NodeKind::Comment) found = true;
     return found ? Descend::Stop : Descend::Into;
   });
   return found;
@@ -28,15 +33,15 @@ bool on_one_line(TSNode node) {
   return ts_node_start_point(node).row == ts_node_end_point(node).row;
 }
 
-std::string_view enclosing_scope_type(TSNode node) {
+NodeKind enclosing_scope_kind(TSNode node) {
   for (TSNode up = ts_node_parent(node); !ts_node_is_null(up); up = ts_node_parent(up)) {
-    const std::string_view type = ts_node_type(up);
-    if (type == "function_definition" || type == "class_definition" || type == "module" ||
-        type == "lambda") {
-      return type;
+    const NodeKind kind = kind_of(up);
+    if (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition ||
+        kind == NodeKind::Module || kind == NodeKind::Lambda) {
+      return kind;
     }
   }
-  return "module";
+  return NodeKind::Module;
 }
 
 namespace {

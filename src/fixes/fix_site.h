@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "fixes/fix.h"
+#include "source/node_kinds.h"
 
 namespace tolvar {
 
-// The outermost node of this grammar type that starts at the finding's byte.
-std::optional<TSNode> node_at_finding(const FixSite& site, std::string_view type);
+// The node the finding was reported at, when it is of this kind: the one
+// with exactly the finding's bytes and kind.
+std::optional<TSNode> node_at_finding(const FixSite& site, NodeKind kind);
 
 // Whether the subtree holds a comment, an error or a missing node.
 bool holds_comment_or_error(TSNode node);
@@ -21,8 +23,8 @@ bool holds_comment_or_error(TSNode node);
 // Whether the node starts and ends on one line.
 bool on_one_line(TSNode node);
 
-// The nearest enclosing function, class or module, by grammar type.
-std::string_view enclosing_scope_type(TSNode node);
+// The kind of the nearest enclosing function, class, lambda or module.
+NodeKind enclosing_scope_kind(TSNode node);
 
 // The bytes of the node's whole lines, from the line's first byte to just
 // past its line feed, when only blanks stand before the node on its first

@@ -5,16 +5,6 @@
 #include "rules/diagnostic.h"
 
 namespace tolvar {
-const LineIndex& Snapshot::lines() const {
-  return memo.get<LineIndex>([&] { return LineIndex(file.text, LineBreaks::Feed); });
-}
-
-std::uint32_t Snapshot::byte_at(std::uint32_t line, std::uint32_t column) const {
-  const LineIndex& index = lines();
-  const std::size_t row = std::min<std::size_t>(line == 0 ? 0 : line - 1, index.count() - 1);
-  return static_cast<std::uint32_t>(index.start(row)) + (column == 0 ? 0 : column - 1);
-}
-
 Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
                                 std::optional<SyntaxTree> tree) {
   Snapshot snapshot{std::move(file), std::move(tree), std::move(findings), {}};

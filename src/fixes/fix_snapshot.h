@@ -10,7 +10,6 @@
 #include "facts/model_closure.h"
 #include "fixes/text_memo.h"
 #include "rules/diagnostic.h"
-#include "source/line_index.h"
 #include "source/source_file.h"
 #include "source/syntax_tree.h"
 
@@ -22,15 +21,6 @@ struct Snapshot {
   std::vector<Diagnostic> findings;
   // What the engine and the fix generators worked out for this text.
   mutable TextMemo memo;
-
-  // The text's lines as tolvar counts them, taken on first use.
-  const LineIndex& lines() const;
-
-  // The byte at a line and byte column (both from 1) of this text.
-  std::uint32_t byte_at(std::uint32_t line, std::uint32_t column) const;
-  std::uint32_t byte_of(const Diagnostic& finding) const {
-    return byte_at(finding.line, finding.column);
-  }
 };
 
 struct SnapshotSettings {

@@ -66,7 +66,7 @@ bool inside_string(TSNode root, std::size_t offset) {
                         &cursor, static_cast<std::uint32_t>(offset)) >= 0) {
     const TSNode node = ts_tree_cursor_current_node(&cursor);
     if (ts_node_start_byte(node) >= offset) break;
-    inside = std::string_view(ts_node_type(node)) == "string" && ts_node_end_byte(node) > offset;
+    inside = kind_of(node) == NodeKind::String && ts_node_end_byte(node) > offset;
   }
   ts_tree_cursor_delete(&cursor);
   return inside;
@@ -100,8 +100,8 @@ std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& lin
   const LineIndex& lines = place.lines.protocol_lines();
   const std::size_t marker_offset = line.start + marker;
   const TSNode comment = node_at(root_node(*place.document.tree), marker_offset);
-  if (std::string_view(ts_node_type(comment)) != "comment") return std::nullopt;
-  if (lines.line_of(marker_offset) != lines.line_of(place.lines.offset_of(place.finding))) {
+  if (kind_of(comment) != NodeKind::Comment) return std::nullopt;
+  if (lines.line_of(marker_offset) != lines.line_of(place.finding.node.start)) {
     return std::nullopt;  // the edit would land on another line
   }
   const std::size_t comment_end =
@@ -122,7 +122,7 @@ std::optional<Insertion> merge_into_list(const Place& place, const FeedLine& lin
 std::optional<Insertion> new_comment(const Place& place) {
   const std::string_view text = place.document.file.text;
   const LineIndex& lines = place.lines.protocol_lines();
-  const std::size_t offset = place.lines.offset_of(place.finding);
+  const std::size_t offset = place.finding.node.start;
   const std::size_t end = editor_line_end(lines, offset);
   const std::string_view code_part = trim_end(
       text.substr(lines.start(lines.line_of(offset)), end - lines.start(lines.line_of(offset))));
@@ -140,8 +140,7 @@ bool silences(const FeedLine& line, const Insertion& insertion, const Place& pla
   }
   std::string edited(line.text);
   edited.insert(insertion.offset - line.start, insertion.text);
-  return line_suppresses(edited, place.lines.offset_of(place.finding) - line.start,
-                         place.finding.code());
+  return line_suppresses(edited, place.finding.node.start - line.start, place.finding.code());
 }
 
 // Adds the code to the line's ignore list, or appends an ignore comment;
@@ -176,7 +175,7 @@ std::optional<TSNode> import_at(TSNode root, std::size_t offset) {
 // `if x: import y` a comment line above would not stand right above the
 // import), and not before a carriage return alone (see above).
 std::optional<Insertion> note_insertion(const Place& place) {
-  auto import = import_at(root_node(*place.document.tree), place.lines.offset_of(place.finding));
+  auto import = import_at(root_node(*place.document.tree), place.finding.node.start);
   if (!import) return std::nullopt;
   for (TSNode previous = ts_node_prev_named_sibling(*import);
        !ts_node_is_null(previous) && is_import_statement(previous, FutureImports::Excluded);
@@ -210,11 +209,10 @@ CodeAction quick_fix(const Place& place, std::string title, const json& diagnost
                     .edits = {TextEdit{Range{at, at}, insertion.text}}};
 }
 
-// The engine's checked fix of the finding, when it offers one.
-const Fix* fix_of(const std::vector<Fix>& fixes, const Diagnostic& finding) {
-  const auto found = std::find_if(fixes.begin(), fixes.end(), [&](const Fix& fix) {
-    return fix.rule == finding.rule && fix.line == finding.line && fix.column == finding.column;
-  });
+// The engine's checked fix of the finding at `index`, when it offers one.
+const Fix* fix_of(const std::vector<Fix>& fixes, std::size_t index) {
+  const auto found = std::find_if(fixes.begin(), fixes.end(),
+                                  [&](const Fix& fix) { return fix.finding == index; });
   return found == fixes.end() ? nullptr : &*found;
 }
 
@@ -224,16 +222,17 @@ void append_quick_fixes(std::vector<CodeAction>& actions, const CodeActionReques
   const RuleTexts rules(request.docs_base);
   std::vector<Fix> fixes;
   if (request.fixes != nullptr) {
-    fixes = offered_fixes(document.file, *request.fixes,
+    fixes = offered_fixes(document.file, request.findings, *request.fixes,
                           {request.range.start.line + 1, request.range.end.line + 1});
   }
   const EditedText text{document, lines.protocol_lines(), request.encoding};
-  for (const Diagnostic& finding : request.findings) {
+  for (std::size_t index = 0; index < request.findings.size(); ++index) {
+    const Diagnostic& finding = request.findings[index];
     const Range place = lines.range_of(finding);
     if (place.start.line < request.range.start.line || place.start.line > request.range.end.line)
       continue;
     const json diagnostic = diagnostic_json(finding, place, rules);
-    if (const Fix* fix = fix_of(fixes, finding)) {
+    if (const Fix* fix = fix_of(fixes, index)) {
       actions.push_back(fix_action(text, *fix, diagnostic));
     }
     const Place at{document, lines, finding};

@@ -29,10 +29,6 @@ std::size_t TextLines::line_start_of(const Diagnostic& finding) const {
   return std::min(text_.size(), feed_lines_.start(line));
 }
 
-std::size_t TextLines::offset_of(const Diagnostic& finding) const {
-  return std::min(text_.size(), line_start_of(finding) + finding.column - 1);
-}
-
 Position TextLines::position_at(std::size_t offset) {
   const std::size_t line = protocol_lines_.line_of(offset);
   const bool goes_on = counted_.line == line && counted_offset_ <= offset &&
@@ -47,7 +43,7 @@ Position TextLines::position_at(std::size_t offset) {
 }
 
 Range TextLines::range_of(const Diagnostic& finding) {
-  const std::size_t start = offset_of(finding);
+  const std::size_t start = finding.node.start;
   const std::size_t line = protocol_lines_.line_of(start);
   const std::size_t line_end = protocol_lines_.start(line) + protocol_lines_.content(line).size();
   const Position from = position_at(start);

@@ -24,8 +24,6 @@ namespace tolvar::lsp {
 class TextLines {
  public:
   explicit TextLines(std::string_view text, PositionEncoding encoding = PositionEncoding::Utf16);
-  // The byte offset of a finding's line and byte column.
-  std::size_t offset_of(const Diagnostic& finding) const;
   // The byte offset where tolvar's line of the finding starts.
   std::size_t line_start_of(const Diagnostic& finding) const;
   // From the finding's start to the end of its line, in the encoding.

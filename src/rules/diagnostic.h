@@ -4,6 +4,8 @@
 // in its code is not copied.
 #pragma once
 
+#include <tree_sitter/api.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "rules/rule_table.h"
+#include "source/node_kinds.h"
 
 namespace tolvar {
 
@@ -31,11 +34,27 @@ class Message {
   std::string_view text_;
 };
 
+// The node a finding was reported at: its bytes [start, end) and its kind,
+// which tell it apart from the nodes that share its start (a call and the
+// call it calls, a statement and its only expression).
+struct FindingNode {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  NodeKind kind = NodeKind::Other;
+
+  bool operator==(const FindingNode&) const = default;
+};
+
+inline FindingNode finding_node_of(TSNode node) {
+  return {ts_node_start_byte(node), ts_node_end_byte(node), kind_of(node)};
+}
+
 struct Diagnostic {
   // The file's path as text (invalid UTF-8 as U+FFFD).
   std::shared_ptr<const std::string> path;
   std::uint32_t line;    // from 1
   std::uint32_t column;  // from 1, in bytes
+  FindingNode node;
   Rule rule;
   Message message;
 

@@ -19,13 +19,14 @@ EnabledRules rules_enabled_by(const Config& config) {
   return enabled;
 }
 
-void Emitter::at(std::uint32_t start_byte, TSPoint start, Rule rule, Message message) {
+void Emitter::at(const FindingNode& node, TSPoint start, Rule rule, Message message) {
   if (!enabled_[static_cast<std::size_t>(rule)]) return;
-  if (suppressions_.silence(start_byte, start.column, rule_info(rule).code)) return;
+  if (suppressions_.silence(node.start, start.column, rule_info(rule).code)) return;
   findings_.push_back(Diagnostic{
       .path = path_,
       .line = start.row + 1,
       .column = start.column + 1,
+      .node = node,
       .rule = rule,
       .message = std::move(message),
   });

@@ -35,14 +35,14 @@ class Emitter {
   // The file's path as text.
   std::string_view path() const { return *path_; }
 
-  // Reports a finding at the node's start.
+  // Reports a finding at the node (placed at its start).
   void at(TSNode node, Rule rule, Message message) {
-    at(ts_node_start_byte(node), ts_node_start_point(node), rule, std::move(message));
+    at(finding_node_of(node), ts_node_start_point(node), rule, std::move(message));
   }
 
-  // The same for a finding known only by its start, for checks that are
+  // The same for a node recorded with its start point, for checks that are
   // finished after the node's tree is gone.
-  void at(std::uint32_t start_byte, TSPoint start, Rule rule, Message message);
+  void at(const FindingNode& node, TSPoint start, Rule rule, Message message);
 
  private:
   std::shared_ptr<const std::string> path_;

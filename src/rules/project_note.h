@@ -1,6 +1,6 @@
 // What a project check notes about a node during the walk, for its decision
 // after the project's closure: the check's row in PROJECT_CHECKS, the
-// node's start (where a finding goes) and the check's own record. The
+// node (where a finding goes) and the check's own record. The
 // notes are plain values kept with the file's analysis, so the passes that
 // keep, move or splice a file's notes (the language server's analysis per
 // statement) never need to know which check wrote them.
@@ -12,6 +12,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "rules/diagnostic.h"
 
 namespace tolvar {
 
@@ -26,7 +28,7 @@ using CheckRecord = std::variant<ModelSubclassRecord>;
 
 struct ProjectNote {
   std::uint16_t check;  // the check's row in PROJECT_CHECKS
-  std::uint32_t start_byte;
+  FindingNode node;
   TSPoint start;
   CheckRecord record;
 };

@@ -82,7 +82,7 @@ void check_node(const RuleContext& ctx, TSNode node, NodeKind kind) {
     std::optional<CheckRecord> record = PROJECT_CHECKS[row].note(ctx, node);
     if (!record) continue;
     ctx.project_notes.push_back(
-        ProjectNote{row, ts_node_start_byte(node), ts_node_start_point(node), std::move(*record)});
+        ProjectNote{row, finding_node_of(node), ts_node_start_point(node), std::move(*record)});
   }
 }
 

@@ -89,6 +89,10 @@ const FixCase CASES[] = {
      "logger.info(\"opening %s\", p)\n"},
     {"f-string withheld", SOURCE_PATH, true, "logger.info(f\"opening %s {p}\")\n",
      "logger.info(f\"opening %s {p}\")\n"},
+    // Both calls start at one byte and each has its finding: each fix
+    // quotes its own call's literal.
+    {"a call of a logging call", SOURCE_PATH, true, "logger.info('at %s', a)('at %s')\n",
+     "logger.info('at \"%s\"', a)('at \"%s\"')\n"},
     // TOL-009
     {"empty string return and annotation", SOURCE_PATH, true,
      "def find(k) -> str:\n    if k:\n        return k\n    return \"\"\n",
@@ -222,8 +226,8 @@ TEST(FixCases, MoveOffersExactlyWhenItMakesAFix) {
         snapshot_with_findings(SourceFile{c.path, c.before}, analyse_snippet(c.before, options));
     for (const Diagnostic& finding : snapshot.findings) {
       if (finding.rule != Rule::ModuleOrder) continue;
-      const FixSite site{snapshot.file.text, root_node(*snapshot.tree), snapshot.byte_of(finding),
-                         config, snapshot.memo};
+      const FixSite site{snapshot.file.text, root_node(*snapshot.tree), finding, config,
+                         snapshot.memo};
       EXPECT_EQ(offers_module_order_move(site), fix_module_order_move(site).has_value());
     }
   }

@@ -26,10 +26,9 @@ std::vector<Diagnostic> analyse(const std::string& text) {
 
 // Each finding as "CODE@byte offset", the way to tell findings apart across edits.
 std::vector<std::pair<std::string, std::size_t>> places_of(const std::string& text) {
-  const TextLines lines(text);
   std::vector<std::pair<std::string, std::size_t>> places;
   for (const Diagnostic& finding : analyse(text)) {
-    places.emplace_back(std::string(finding.code()), lines.offset_of(finding));
+    places.emplace_back(std::string(finding.code()), finding.node.start);
   }
   std::sort(places.begin(), places.end());
   return places;

@@ -164,11 +164,22 @@ ProjectSettings strict_settings() {
   return ProjectSettings{.config = {}, .enabled = every_rule(), .import_roots = {}};
 }
 
+// The bytes and kind of each finding's node, which the diagnostics do not show.
+std::string nodes_of(const std::vector<Diagnostic>& findings) {
+  std::string nodes;
+  for (const Diagnostic& finding : findings) {
+    nodes += std::to_string(finding.node.start) + "-" + std::to_string(finding.node.end) + ":" +
+             std::to_string(static_cast<int>(finding.node.kind)) + "\n";
+  }
+  return nodes;
+}
+
 // The diagnostics of a whole analysis of the tree, with nothing kept.
 std::string whole_diagnostics(const Document& document, TSNode root) {
   Project project(strict_settings());
   const DocumentAnalysis analysis = project.analyse_document(document.file, root);
-  return publish_diagnostics(document, analysis.findings, UTF8, "file:///r.md");
+  return publish_diagnostics(document, analysis.findings, UTF8, "file:///r.md") +
+         nodes_of(analysis.findings);
 }
 
 // What a burst of edits gave: the diagnostics of the analysis with what was
@@ -229,7 +240,8 @@ class EditedDocument {
     const TSNode root = root_node(*document_.tree);
     // The kept side writes with the texts kept from its earlier bursts.
     const auto ranges = ranges_of(document_.file.text, analysis.findings, UTF8);
-    return Outcome{publish_diagnostics(document_, analysis.findings, ranges, texts_),
+    return Outcome{publish_diagnostics(document_, analysis.findings, ranges, texts_) +
+                       nodes_of(analysis.findings),
                    whole_diagnostics(document_, root),
                    whole_diagnostics(document_, root_node(*fresh))};
   }

@@ -29,6 +29,13 @@ ProjectRecords other_files_defining(const NameSet& qt_model_classes) {
   return records;
 }
 
+// The findings' nodes, for comparing two analyses.
+std::vector<FindingNode> nodes_of(const std::vector<Diagnostic>& findings) {
+  std::vector<FindingNode> nodes;
+  for (const Diagnostic& finding : findings) nodes.push_back(finding.node);
+  return nodes;
+}
+
 }  // namespace
 
 std::vector<Diagnostic> analyse_snippet(std::string_view source, const SnippetOptions& options) {
@@ -49,6 +56,7 @@ std::vector<Diagnostic> analyse_snippet(std::string_view source, const SnippetOp
   sort_diagnostics(everywhere);
   EXPECT_EQ(summarize(findings), summarize(one_pass)) << "passes disagree on:\n" << source;
   EXPECT_EQ(summarize(one_pass), summarize(everywhere)) << "walks disagree on:\n" << source;
+  EXPECT_EQ(nodes_of(findings), nodes_of(one_pass)) << "passes disagree on nodes of:\n" << source;
   return findings;
 }
 

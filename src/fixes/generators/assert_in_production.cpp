@@ -10,9 +10,9 @@ namespace tolvar {
 namespace {
 
 bool needs_parentheses(TSNode condition) {
-  const std::string_view type = ts_node_type(condition);
-  return type == "boolean_operator" || type == "conditional_expression" || type == "lambda" ||
-         type == "named_expression";
+  const NodeKind kind = kind_of(condition);
+  return kind == NodeKind::BooleanOperator || kind == NodeKind::ConditionalExpression ||
+         kind == NodeKind::Lambda || kind == NodeKind::NamedExpression;
 }
 
 // The blanks before the statement on its line, or nothing when other text stands there.
@@ -39,15 +39,14 @@ std::string raising_block(TSNode assertion, std::string_view source, std::string
 }  // namespace
 
 std::optional<Fix> fix_assert_in_production(const FixSite& site) {
-  const auto assertion = node_at_finding(site, "assert_statement");
+  const auto assertion = node_at_finding(site, NodeKind::AssertStatement);
   if (!assertion || !on_one_line(*assertion) || holds_comment_or_error(*assertion)) {
     return std::nullopt;
   }
   const std::uint32_t parts = ts_node_named_child_count(*assertion);
   if (parts < 1 || parts > 2) return std::nullopt;
-  const TSNode parent = ts_node_parent(*assertion);
-  const std::string_view parent_type = ts_node_type(parent);
-  if (parent_type != "block" && parent_type != "module") return std::nullopt;
+  const NodeKind parent_kind = kind_of(ts_node_parent(*assertion));
+  if (parent_kind != NodeKind::Block && parent_kind != NodeKind::Module) return std::nullopt;
   const auto indent = indentation(*assertion, site.source);
   if (!indent || !whole_lines_of(*assertion, site.source)) return std::nullopt;
   std::string block = raising_block(*assertion, site.source, *indent);

@@ -54,10 +54,10 @@ void emphasis_edits(std::string_view piece, std::uint32_t offset,
 }  // namespace
 
 std::optional<Fix> fix_docstring_convention(const FixSite& site) {
-  const auto docstring = node_at_finding(site, "expression_statement");
+  const auto docstring = node_at_finding(site, NodeKind::ExpressionStatement);
   if (!docstring || ts_node_named_child_count(*docstring) != 1) return std::nullopt;
   const TSNode string = ts_node_named_child(*docstring, 0);
-  if (ts_node_type(string) != std::string_view("string") || ts_node_has_error(string)) {
+  if (kind_of(string) != NodeKind::String || ts_node_has_error(string)) {
     return std::nullopt;
   }
   const TSNode function = ts_node_parent(ts_node_parent(*docstring));
@@ -67,7 +67,7 @@ std::optional<Fix> fix_docstring_convention(const FixSite& site) {
   const std::vector<std::string_view> names = plain_parameter_names(*parameters, site.source);
   Fix fix{Rule::DocstringConvention, "TOL-004: write parameter names in backticks", {}};
   for_each_named_child(string, [&](TSNode piece) {
-    if (ts_node_type(piece) != std::string_view("string_content")) return;
+    if (kind_of(piece) != NodeKind::StringContent) return;
     emphasis_edits(node_text(piece, site.source), ts_node_start_byte(piece), names, fix.edits);
   });
   if (fix.edits.empty()) return std::nullopt;

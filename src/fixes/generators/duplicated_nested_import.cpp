@@ -24,17 +24,17 @@ std::string import_key(TSNode import, std::string_view source) {
 }
 
 std::optional<TSNode> nested_import_at(const FixSite& site) {
-  if (auto plain = node_at_finding(site, "import_statement")) return plain;
-  return node_at_finding(site, "import_from_statement");
+  if (auto plain = node_at_finding(site, NodeKind::ImportStatement)) return plain;
+  return node_at_finding(site, NodeKind::ImportFromStatement);
 }
 
 bool stands_at_module_level_before(TSNode import, const FixSite& site) {
   const std::string key = import_key(import, site.source);
-  const std::string_view type = ts_node_type(import);
+  const NodeKind kind = kind_of(import);
   bool found = false;
   for_each_named_child(site.root, [&](TSNode statement) {
     if (found || ts_node_start_byte(statement) >= ts_node_start_byte(import)) return;
-    if (ts_node_type(statement) != type || holds_comment_or_error(statement)) return;
+    if (kind_of(statement) != kind || holds_comment_or_error(statement)) return;
     found = import_key(statement, site.source) == key;
   });
   return found;
@@ -45,7 +45,7 @@ bool has_other_statements(TSNode import) {
   const TSNode block = ts_node_parent(import);
   std::uint32_t statements = 0;
   for_each_named_child(block, [&](TSNode child) {
-    if (ts_node_type(child) != std::string_view("comment")) ++statements;
+    if (kind_of(child) != NodeKind::Comment) ++statements;
   });
   return statements > 1;
 }
@@ -55,7 +55,7 @@ bool has_other_statements(TSNode import) {
 std::optional<Fix> fix_duplicated_nested_import(const FixSite& site) {
   const auto import = nested_import_at(site);
   if (!import || holds_comment_or_error(*import)) return std::nullopt;
-  if (enclosing_scope_type(*import) == "class_definition") return std::nullopt;
+  if (enclosing_scope_kind(*import) == NodeKind::ClassDefinition) return std::nullopt;
   if (!has_other_statements(*import) || !stands_at_module_level_before(*import, site)) {
     return std::nullopt;
   }

@@ -16,16 +16,17 @@ bool admits_none(std::string_view annotation) {
 }
 
 bool takes_a_union(TSNode type) {
-  const std::string_view kind = ts_node_type(type);
-  return kind == "identifier" || kind == "attribute" || kind == "subscript" ||
-         kind == "generic_type" || kind == "binary_operator";
+  const NodeKind kind = kind_of(type);
+  return kind == NodeKind::Identifier || kind == NodeKind::Attribute ||
+         kind == NodeKind::Subscript || kind == NodeKind::GenericType ||
+         kind == NodeKind::BinaryOperator;
 }
 
 std::optional<TSNode> owning_function(TSNode node) {
   for (TSNode up = ts_node_parent(node); !ts_node_is_null(up); up = ts_node_parent(up)) {
-    const std::string_view type = ts_node_type(up);
-    if (type == "function_definition") return up;
-    if (type == "lambda" || type == "class_definition") return std::nullopt;
+    const NodeKind kind = kind_of(up);
+    if (kind == NodeKind::FunctionDefinition) return up;
+    if (kind == NodeKind::Lambda || kind == NodeKind::ClassDefinition) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -47,10 +48,10 @@ bool annotation_edit(TSNode function, std::string_view source, std::vector<Edit>
 }  // namespace
 
 std::optional<Fix> fix_empty_string_return(const FixSite& site) {
-  const auto statement = node_at_finding(site, "return_statement");
+  const auto statement = node_at_finding(site, NodeKind::ReturnStatement);
   if (!statement || ts_node_named_child_count(*statement) != 1) return std::nullopt;
   const TSNode value = ts_node_named_child(*statement, 0);
-  if (ts_node_type(value) != std::string_view("string")) return std::nullopt;
+  if (kind_of(value) != NodeKind::String) return std::nullopt;
   const auto function = owning_function(*statement);
   if (!function) return std::nullopt;
   Fix fix{Rule::EmptyStringReturn,

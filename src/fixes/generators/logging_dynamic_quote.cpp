@@ -14,7 +14,7 @@ std::optional<TSNode> plain_first_argument(TSNode call, std::string_view source)
   const auto arguments = field_child(call, "arguments");
   if (!arguments) return std::nullopt;
   const auto first = named_child(*arguments, 0);
-  if (!first || ts_node_type(*first) != std::string_view("string")) return std::nullopt;
+  if (!first || kind_of(*first) != NodeKind::String) return std::nullopt;
   const std::string_view text = node_text(*first, source);
   if (text.size() < 2 || (text.front() != '"' && text.front() != '\'') || text[1] == text[0] ||
       !on_one_line(*first) || ts_node_has_error(*first)) {
@@ -47,7 +47,7 @@ void placeholder_edits(std::string_view content, std::uint32_t offset, std::stri
 }  // namespace
 
 std::optional<Fix> fix_logging_dynamic_quote(const FixSite& site) {
-  const auto call = node_at_finding(site, "call");
+  const auto call = node_at_finding(site, NodeKind::Call);
   if (!call) return std::nullopt;
   const auto literal = plain_first_argument(*call, site.source);
   if (!literal) return std::nullopt;

@@ -16,48 +16,62 @@ using namespace std::string_view_literals;
 // How a statement uses an identifier.
 enum class Role : std::uint8_t { Reads, Binds, CallsOn };
 
-bool is_comprehension(std::string_view type) {
-  return type == "list_comprehension" || type == "set_comprehension" ||
-         type == "dictionary_comprehension" || type == "generator_expression";
+bool is_comprehension(NodeKind kind) {
+  return kind == NodeKind::ListComprehension || kind == NodeKind::SetComprehension ||
+         kind == NodeKind::DictionaryComprehension || kind == NodeKind::GeneratorExpression;
 }
 
-// What a node of type `parent` makes of its child in `field`: Reads when it
+// What a node of kind `parent` makes of its child in `field`: Reads when it
 // leaves the child's use as its own ancestors see it.
-Role role_for(TSNode parent_node, std::string_view parent, std::string_view field, TSNode child) {
-  if ((parent == "assignment" || parent == "augmented_assignment" || parent == "for_statement") &&
+Role role_for(NodeKind parent, std::string_view field, TSNode child) {
+  if ((parent == NodeKind::Assignment || parent == NodeKind::AugmentedAssignment ||
+       parent == NodeKind::ForStatement) &&
       field == "left") {
     return Role::Binds;
   }
-  if ((parent == "named_expression" || parent == "function_definition" ||
-       parent == "class_definition") &&
+  if ((parent == NodeKind::NamedExpression || parent == NodeKind::FunctionDefinition ||
+       parent == NodeKind::ClassDefinition) &&
       field == "name") {
     return Role::Binds;
   }
-  if (parent == "as_pattern_target" || parent == "delete_statement" || parent == "case_pattern" ||
-      parent == "global_statement" || parent == "nonlocal_statement" ||
-      is_import_statement(parent_node, FutureImports::Included)) {
+  if (parent == NodeKind::AsPatternTarget || parent == NodeKind::DeleteStatement ||
+      parent == NodeKind::CasePattern || parent == NodeKind::GlobalStatement ||
+      parent == NodeKind::NonlocalStatement ||
+      is_import_statement(parent, FutureImports::Included)) {
     return Role::Binds;
   }
-  const std::string_view type = ts_node_type(child);
-  if ((parent == "argument_list" || parent == "keyword_argument") && type == "identifier") {
+  const NodeKind kind = kind_of(child);
+  if ((parent == NodeKind::ArgumentList || parent == NodeKind::KeywordArgument) &&
+      kind == NodeKind::Identifier) {
     return Role::Binds;  // handed to a call that may change it
   }
   // A method call on a name may change what it holds.
-  if (parent == "call" && field == "function" && type == "attribute") return Role::CallsOn;
+  if (parent == NodeKind::Call && field == "function" && kind == NodeKind::Attribute) {
+    return Role::CallsOn;
+  }
   return Role::Reads;
 }
 
 // An identifier that names no variable: an attribute after its dot, a
 // keyword argument's name, or a parameter (bound when the function runs).
-bool names_no_variable(std::string_view parent, std::string_view field, bool first_named) {
-  if (parent == "attribute") return field == "attribute";
-  if (parent == "keyword_argument") return field == "name";
-  if (parent == "default_parameter" || parent == "typed_default_parameter") {
-    return field == "name";
+bool names_no_variable(NodeKind parent, std::string_view field, bool first_named) {
+  switch (parent) {
+    case NodeKind::Attribute:
+      return field == "attribute";
+    case NodeKind::KeywordArgument:
+    case NodeKind::DefaultParameter:
+    case NodeKind::TypedDefaultParameter:
+      return field == "name";
+    case NodeKind::TypedParameter:
+      return first_named;
+    case NodeKind::Parameters:
+    case NodeKind::LambdaParameters:
+    case NodeKind::ListSplatPattern:
+    case NodeKind::DictionarySplatPattern:
+      return true;
+    default:
+      return false;
   }
-  if (parent == "typed_parameter") return first_named;
-  return parent == "parameters" || parent == "lambda_parameters" ||
-         parent == "list_splat_pattern" || parent == "dictionary_splat_pattern";
 }
 
 bool hides_names(std::string_view name) {
@@ -69,11 +83,11 @@ bool hides_names(std::string_view name) {
 NameList clause_names(TSNode comprehension, std::string_view source) {
   NameList names;
   for_each_named_child(comprehension, [&](TSNode clause) {
-    if (ts_node_type(clause) != "for_in_clause"sv) return;
+    if (kind_of(clause) != NodeKind::ForInClause) return;
     const auto left = field_child(clause, "left");
     if (!left) return;
     walk_subtree(*left, [&](TSNode node) {
-      if (ts_node_type(node) == "identifier"sv) names.push_back(node_text(node, source));
+      if (kind_of(node) == NodeKind::Identifier) names.push_back(node_text(node, source));
       return Descend::Into;
     });
   });
@@ -98,12 +112,11 @@ struct NameWalk {
 };
 
 Frame child_frame(Frame& parent, TSNode parent_node, TSNode child, std::string_view field) {
-  const std::string_view parent_type = ts_node_type(parent_node);
   Frame frame;
-  const Role role = role_for(parent_node, parent_type, field, child);
+  const Role role = role_for(kind_of(parent_node), field, child);
   frame.role = role == Role::Reads ? parent.role : role;
   frame.scopes = parent.scopes;
-  if (parent.scope != nullptr && ts_node_type(child) == "for_in_clause"sv && !parent.clause_seen) {
+  if (parent.scope != nullptr && kind_of(child) == NodeKind::ForInClause && !parent.clause_seen) {
     parent.clause_seen = true;
     frame.outer_in_right = parent.scope;
   }
@@ -127,23 +140,23 @@ void note_identifier(NameWalk& walk, TSNode identifier, const Frame& frame) {
 
 // Records the node; false when its children are not to be walked.
 bool visit(NameWalk& walk, TSNode node, Frame& frame, bool no_variable) {
-  const std::string_view type = ts_node_type(node);
-  if (type == "identifier") {
+  const NodeKind kind = kind_of(node);
+  if (kind == NodeKind::Identifier) {
     if (!no_variable) note_identifier(walk, node, frame);
-  } else if (type == "wildcard_import") {
+  } else if (kind == NodeKind::WildcardImport) {
     walk.names.binds_unknown = true;
-  } else if (type == "call" || type == "decorator" ||
-             (type == "class_definition" && field_child(node, "superclasses"))) {
+  } else if (kind == NodeKind::Call || kind == NodeKind::Decorator ||
+             (kind == NodeKind::ClassDefinition && field_child(node, "superclasses"))) {
     walk.names.calls = true;
-  } else if (is_comprehension(type)) {
+  } else if (is_comprehension(kind)) {
     frame.scope = &walk.scopes.emplace_back(clause_names(node, walk.source));
     frame.scopes.push_back(frame.scope);
   }
   return true;
 }
 
-bool is_function_body(std::string_view parent_type, std::string_view field) {
-  return parent_type == "function_definition" && field == "body";
+bool is_function_body(NodeKind parent, std::string_view field) {
+  return parent == NodeKind::FunctionDefinition && field == "body";
 }
 
 // Steps onto the cursor's node from its parent, the last of `nodes`; whether
@@ -154,14 +167,14 @@ bool enter(NameWalk& walk, const TSTreeCursor& cursor, std::vector<Frame>& frame
   const char* field_name = ts_tree_cursor_current_field_name(&cursor);
   const std::string_view field = field_name == nullptr ? "" : field_name;
   const TSNode parent = nodes.back();
-  const std::string_view parent_type = ts_node_type(parent);
+  const NodeKind parent_kind = kind_of(parent);
   Frame& parent_frame = frames.back();
   const bool first_named = is_named(node) && !parent_frame.named_seen;
   parent_frame.named_seen = parent_frame.named_seen || is_named(node);
   frames.push_back(child_frame(parent_frame, parent, node, field));
   nodes.push_back(node);
-  if (is_function_body(parent_type, field)) return false;
-  return visit(walk, node, frames.back(), names_no_variable(parent_type, field, first_named));
+  if (is_function_body(parent_kind, field)) return false;
+  return visit(walk, node, frames.back(), names_no_variable(parent_kind, field, first_named));
 }
 
 }  // namespace
@@ -214,15 +227,15 @@ NameList code_names(TSNode root, std::string_view source, const NameList& import
   NameList names;
   for_each_named_child(root, [&](TSNode statement) {
     TSNode definition = statement;
-    if (ts_node_type(statement) == "decorated_definition"sv) {
+    if (kind_of(statement) == NodeKind::DecoratedDefinition) {
       if (auto inner = field_child(statement, "definition")) definition = *inner;
     }
-    const std::string_view type = ts_node_type(definition);
-    if (type == "function_definition" || type == "class_definition") {
+    const NodeKind kind = kind_of(definition);
+    if (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition) {
       if (auto name = field_child(definition, "name")) names.push_back(node_text(*name, source));
       return;
     }
-    if (type == "comment" || is_import_statement(definition, FutureImports::Included)) return;
+    if (kind == NodeKind::Comment || is_import_statement(kind, FutureImports::Included)) return;
     const StatementNames used = names_of_statement(statement, source, imported);
     const bool runs_code = std::any_of(used.mentions.begin(), used.mentions.end(),
                                        [&](std::string_view name) { return lists(names, name); });
@@ -236,23 +249,23 @@ FunctionNames function_names(TSNode root, std::string_view source) {
   std::uint32_t body_start = 0;  // the outermost function body the walk is in
   std::uint32_t body_end = 0;
   walk_subtree(root, [&](TSNode node) {
-    const std::string_view type = ts_node_type(node);
+    const NodeKind kind = kind_of(node);
     const std::uint32_t start = ts_node_start_byte(node);
     const bool in_body = start >= body_start && start < body_end;
-    if (type == "function_definition" && !in_body) {
+    if (kind == NodeKind::FunctionDefinition && !in_body) {
       if (auto body = field_child(node, "body")) {
         body_start = ts_node_start_byte(*body);
         body_end = ts_node_end_byte(*body);
       }
     }
-    if (type == "global_statement" || type == "nonlocal_statement") {
+    if (kind == NodeKind::GlobalStatement || kind == NodeKind::NonlocalStatement) {
       walk_descendants(node, [&](TSNode name) {
-        if (ts_node_type(name) == "identifier"sv) {
+        if (kind_of(name) == NodeKind::Identifier) {
           names.declared_global.push_back(node_text(name, source));
         }
         return Descend::Into;
       });
-    } else if (type == "identifier" && in_body) {
+    } else if (kind == NodeKind::Identifier && in_body) {
       names.mentioned.push_back(node_text(node, source));
     }
     return Descend::Into;

@@ -100,7 +100,7 @@ ModuleView* view_of(const FixSite& site) {
 // along never stop it, so whether a fix is offered is known here.
 std::optional<std::size_t> movable_at(const FixSite& site, ModuleView* view) {
   if (view == nullptr) return std::nullopt;
-  const auto index = view->index_at(site.byte);
+  const auto index = view->index_at(site.finding.node.start);
   if (!index || !view->statements[*index].movable || blocked(*index, {*index}, *view)) {
     return std::nullopt;
   }

@@ -9,14 +9,12 @@
 namespace tolvar {
 namespace {
 
-using namespace std::string_view_literals;
-
 struct Children {
   std::vector<TSNode> nodes;  // the module's children, named or not
   std::string_view source;
 };
 
-bool is_comment(TSNode node) { return ts_node_type(node) == "comment"sv; }
+bool is_comment(TSNode node) { return kind_of(node) == NodeKind::Comment; }
 
 std::optional<std::size_t> first_definition(const Children& children) {
   for (std::size_t i = 0; i < children.nodes.size(); ++i) {
@@ -75,7 +73,7 @@ bool continues_with_backslash(TSNode statement, std::string_view source) {
     if (!rest.starts_with('\n') && !rest.starts_with("\r\n")) continue;
     const auto byte = static_cast<std::uint32_t>(start + at);
     TSNode node = ts_node_descendant_for_byte_range(statement, byte, byte + 1);
-    while (!ts_node_is_null(node) && ts_node_type(node) != "string"sv &&
+    while (!ts_node_is_null(node) && kind_of(node) != NodeKind::String &&
            !ts_node_eq(node, statement)) {
       node = ts_node_parent(node);
     }
@@ -85,15 +83,17 @@ bool continues_with_backslash(TSNode statement, std::string_view source) {
 }
 
 bool movable_shape(TSNode statement, std::string_view source) {
-  const std::string_view type = ts_node_type(statement);
   if (ts_node_has_error(statement) || ts_node_start_point(statement).column != 0 ||
       continues_with_backslash(statement, source)) {
     return false;
   }
   if (is_import_statement(statement, FutureImports::Excluded)) return true;
-  if (type != "expression_statement" || ts_node_named_child_count(statement) != 1) return false;
-  const std::string_view inner = ts_node_type(ts_node_named_child(statement, 0));
-  return inner == "assignment" || inner == "augmented_assignment";
+  if (kind_of(statement) != NodeKind::ExpressionStatement ||
+      ts_node_named_child_count(statement) != 1) {
+    return false;
+  }
+  const NodeKind inner = kind_of(ts_node_named_child(statement, 0));
+  return inner == NodeKind::Assignment || inner == NodeKind::AugmentedAssignment;
 }
 
 // The lines the statement takes along and what leaves its old place.

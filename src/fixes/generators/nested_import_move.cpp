@@ -20,10 +20,10 @@ std::vector<std::string_view> bound_names(TSNode import, std::string_view source
   const bool from = kind_of(import) == NodeKind::ImportFromStatement;
   for_each_named_child(import, [&](TSNode part) {
     if (from && ts_node_eq(part, ts_node_named_child(import, 0))) return;  // the module
-    const std::string_view type = ts_node_type(part);
-    if (type == "aliased_import") {
+    const NodeKind kind = kind_of(part);
+    if (kind == NodeKind::AliasedImport) {
       if (auto alias = field_child(part, "alias")) names.push_back(node_text(*alias, source));
-    } else if (type == "dotted_name") {
+    } else if (kind == NodeKind::DottedName) {
       const std::string_view text = node_text(part, source);
       names.push_back(from ? text : text.substr(0, text.find('.')));
     }
@@ -34,10 +34,13 @@ std::vector<std::string_view> bound_names(TSNode import, std::string_view source
 // The function the import stands in, when nothing between them rules the move out.
 std::optional<TSNode> movable_from(TSNode import, std::string_view source) {
   for (TSNode up = ts_node_parent(import); !ts_node_is_null(up); up = ts_node_parent(up)) {
-    const std::string_view type = ts_node_type(up);
-    if (type == "function_definition") return up;
-    if (type == "try_statement" || type == "class_definition" || type == "lambda") break;
-    if (type == "if_statement" &&
+    const NodeKind kind = kind_of(up);
+    if (kind == NodeKind::FunctionDefinition) return up;
+    if (kind == NodeKind::TryStatement || kind == NodeKind::ClassDefinition ||
+        kind == NodeKind::Lambda) {
+      break;
+    }
+    if (kind == NodeKind::IfStatement &&
         node_text(up, source).find("TYPE_CHECKING") != std::string_view::npos) {
       break;
     }
@@ -52,13 +55,14 @@ bool mentions(TSNode top, std::string_view name, std::string_view source, TSNode
   bool found = false;
   walk_subtree(top, [&](TSNode node) {
     if (ts_node_eq(node, except)) return Descend::Over;
-    const std::string_view type = ts_node_type(node);
-    if (skip_functions && (type == "function_definition" || type == "class_definition")) {
+    const NodeKind kind = kind_of(node);
+    if (skip_functions &&
+        (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition)) {
       const auto defined = field_child(node, "name");
       found = found || (defined && node_text(*defined, source) == name);
       return Descend::Over;
     }
-    if (type == "identifier" && node_text(node, source) == name) found = true;
+    if (kind == NodeKind::Identifier && node_text(node, source) == name) found = true;
     return found ? Descend::Stop : Descend::Into;
   });
   return found;
@@ -69,19 +73,18 @@ bool rebinds(TSNode function, std::string_view name, std::string_view source, TS
   bool found = false;
   walk_descendants(function, [&](TSNode node) {
     if (ts_node_eq(node, except)) return Descend::Over;
-    const std::string_view type = ts_node_type(node);
-    const bool binds = type == "assignment" || type == "augmented_assignment" ||
-                       type == "for_statement" || type == "global_statement" ||
-                       type == "nonlocal_statement" || type == "delete_statement";
-    if (is_import_statement(node, FutureImports::Included)) {
+    const NodeKind kind = kind_of(node);
+    const bool declares = kind == NodeKind::GlobalStatement || kind == NodeKind::NonlocalStatement;
+    const bool binds = declares || kind == NodeKind::Assignment ||
+                       kind == NodeKind::AugmentedAssignment || kind == NodeKind::ForStatement ||
+                       kind == NodeKind::DeleteStatement;
+    if (is_import_statement(kind, FutureImports::Included)) {
       found = node_text(node, source).find(name) != std::string_view::npos;
-    } else if (type == "as_pattern") {
+    } else if (kind == NodeKind::AsPattern) {
       found = mentions(node, name, source, except, false);
     } else if (binds && ts_node_named_child_count(node) > 0) {
       found = mentions(ts_node_named_child(node, 0), name, source, except, false) ||
-              (type == "global_statement" || type == "nonlocal_statement"
-                   ? mentions(node, name, source, except, false)
-                   : false);
+              (declares ? mentions(node, name, source, except, false) : false);
     }
     return found ? Descend::Stop : Descend::Into;
   });
@@ -94,10 +97,9 @@ std::optional<std::uint32_t> import_block_end(TSNode root, std::string_view sour
   std::optional<TSNode> last;
   bool done = false;
   for_each_named_child(root, [&](TSNode statement) {
-    if (done || ts_node_type(statement) == std::string_view("comment")) return;
-    const bool docstring =
-        !last && ts_node_type(statement) == std::string_view("expression_statement") &&
-        ts_node_type(ts_node_named_child(statement, 0)) == std::string_view("string");
+    if (done || kind_of(statement) == NodeKind::Comment) return;
+    const bool docstring = !last && kind_of(statement) == NodeKind::ExpressionStatement &&
+                           kind_of(ts_node_named_child(statement, 0)) == NodeKind::String;
     if (is_import_statement(statement, FutureImports::Included)) {
       last = statement;
     } else if (!docstring || last) {
@@ -124,7 +126,7 @@ bool name_is_free(TSNode import, TSNode function, const FixSite& site) {
 bool has_other_statements(TSNode import) {
   std::uint32_t statements = 0;
   for_each_named_child(ts_node_parent(import), [&](TSNode child) {
-    if (ts_node_type(child) != std::string_view("comment")) ++statements;
+    if (kind_of(child) != NodeKind::Comment) ++statements;
   });
   return statements > 1;
 }
@@ -132,8 +134,8 @@ bool has_other_statements(TSNode import) {
 }  // namespace
 
 std::optional<Fix> fix_nested_import_move(const FixSite& site) {
-  auto import = node_at_finding(site, "import_statement");
-  if (!import) import = node_at_finding(site, "import_from_statement");
+  auto import = node_at_finding(site, NodeKind::ImportStatement);
+  if (!import) import = node_at_finding(site, NodeKind::ImportFromStatement);
   if (!import || holds_comment_or_error(*import) || !on_one_line(*import)) return std::nullopt;
   const auto function = movable_from(*import, site.source);
   if (!function || !has_other_statements(*import)) return std::nullopt;

@@ -3,6 +3,7 @@
 // identity with None for empty and zero values, hence unsafe.
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
+#include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar {
@@ -15,12 +16,12 @@ std::optional<Edit> truthiness_edit(TSNode comparison, std::string_view source) 
   }
   const TSNode left = ts_node_named_child(comparison, 0);
   const TSNode right = ts_node_named_child(comparison, 1);
-  if (ts_node_type(right) != std::string_view("none")) return std::nullopt;
+  if (kind_of(right) != NodeKind::None) return std::nullopt;
   const std::uint32_t operators = ts_node_child_count(comparison) - 2;
-  const std::string_view first = ts_node_type(ts_node_child(comparison, 1));
-  const bool is_not = operators == 2 || first == "is not";
-  if (first != "is" && first != "is not") return std::nullopt;
-  if (operators == 2 && ts_node_type(ts_node_child(comparison, 2)) != std::string_view("not")) {
+  const NodeKind first = kind_of(ts_node_child(comparison, 1));
+  const bool is_not = operators == 2 || first == NodeKind::IsNotOperator;
+  if (first != NodeKind::IsOperator && first != NodeKind::IsNotOperator) return std::nullopt;
+  if (operators == 2 && kind_of(ts_node_child(comparison, 2)) != NodeKind::NotKeyword) {
     return std::nullopt;
   }
   std::string text = is_not ? "" : "not ";
@@ -31,9 +32,9 @@ std::optional<Edit> truthiness_edit(TSNode comparison, std::string_view source) 
 // Every identity comparison with None in the condition, outermost only.
 void condition_edits(TSNode condition, std::string_view source, std::vector<Edit>& edits) {
   walk_subtree(condition, [&](TSNode node) {
-    const std::string_view type = ts_node_type(node);
-    if (type == "lambda") return Descend::Over;
-    if (type != "comparison_operator") return Descend::Into;
+    const NodeKind kind = kind_of(node);
+    if (kind == NodeKind::Lambda) return Descend::Over;
+    if (kind != NodeKind::ComparisonOperator) return Descend::Into;
     if (auto edit = truthiness_edit(node, source)) edits.push_back(std::move(*edit));
     return Descend::Over;
   });
@@ -42,7 +43,7 @@ void condition_edits(TSNode condition, std::string_view source, std::vector<Edit
 }  // namespace
 
 std::optional<Fix> fix_none_polymorphism(const FixSite& site) {
-  const auto if_statement = node_at_finding(site, "if_statement");
+  const auto if_statement = node_at_finding(site, NodeKind::IfStatement);
   if (!if_statement) return std::nullopt;
   Fix fix{Rule::NonePolymorphism,
           "TOL-011: test truthiness instead of None (changes behaviour for empty values)",
@@ -51,7 +52,7 @@ std::optional<Fix> fix_none_polymorphism(const FixSite& site) {
     condition_edits(*condition, site.source, fix.edits);
   }
   for_each_named_child(*if_statement, [&](TSNode clause) {
-    if (ts_node_type(clause) != std::string_view("elif_clause")) return;
+    if (kind_of(clause) != NodeKind::ElifClause) return;
     if (auto condition = field_child(clause, "condition")) {
       condition_edits(*condition, site.source, fix.edits);
     }

@@ -7,17 +7,17 @@
 namespace tolvar {
 
 std::optional<Fix> fix_pytest_expected_left(const FixSite& site) {
-  const auto assertion = node_at_finding(site, "assert_statement");
+  const auto assertion = node_at_finding(site, NodeKind::AssertStatement);
   if (!assertion) return std::nullopt;
   const auto condition = named_child(*assertion, 0);
-  if (!condition || ts_node_type(*condition) != std::string_view("comparison_operator")) {
+  if (!condition || kind_of(*condition) != NodeKind::ComparisonOperator) {
     return std::nullopt;
   }
   if (holds_comment_or_error(*condition) || !on_one_line(*condition)) return std::nullopt;
   if (ts_node_child_count(*condition) != 3 || ts_node_named_child_count(*condition) != 2) {
     return std::nullopt;
   }
-  if (ts_node_type(ts_node_child(*condition, 1)) != std::string_view("==")) return std::nullopt;
+  if (kind_of(ts_node_child(*condition, 1)) != NodeKind::EqualsOperator) return std::nullopt;
   const TSNode left = ts_node_child(*condition, 0);
   const TSNode right = ts_node_child(*condition, 2);
   Fix fix{Rule::PytestExpectedLeft, "TOL-006: put the expected value on the left of ==", {}};

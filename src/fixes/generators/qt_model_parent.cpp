@@ -16,7 +16,7 @@ std::optional<TSNode> initializer_of(TSNode class_definition, std::string_view s
   if (!body) return std::nullopt;
   std::optional<TSNode> found;
   for_each_named_child(*body, [&](TSNode statement) {
-    if (ts_node_type(statement) != std::string_view("function_definition")) return;
+    if (kind_of(statement) != NodeKind::FunctionDefinition) return;
     const auto name = field_child(statement, "name");
     if (name && node_text(*name, source) == "__init__") found = statement;
   });
@@ -28,11 +28,12 @@ std::optional<TSNode> bare_super_call(TSNode function, std::string_view source) 
   std::optional<TSNode> found;
   int calls = 0;
   walk_descendants(function, [&](TSNode node) {
-    const std::string_view type = ts_node_type(node);
-    if (type == "function_definition" || type == "class_definition" || type == "lambda") {
+    const NodeKind kind = kind_of(node);
+    if (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition ||
+        kind == NodeKind::Lambda) {
       return Descend::Over;
     }
-    if (type == "call" && node_text(node, source) == "super().__init__()") {
+    if (kind == NodeKind::Call && node_text(node, source) == "super().__init__()") {
       found = node;
       ++calls;
     }
@@ -47,12 +48,12 @@ bool parent_parameter(TSNode parameters, std::string_view source, std::vector<Ed
   std::optional<TSNode> last;
   bool has_parent = false;
   for_each_named_child(parameters, [&](TSNode parameter) {
-    if (ts_node_type(parameter) == std::string_view("comment")) return;
+    if (kind_of(parameter) == NodeKind::Comment) return;
     has_parent = has_parent || parameter_name(node_text(parameter, source)).starts_with("parent");
     last = parameter;
   });
   if (has_parent) return true;
-  if (!last || ts_node_type(*last) == std::string_view("dictionary_splat_pattern")) return false;
+  if (!last || kind_of(*last) == NodeKind::DictionarySplatPattern) return false;
   edits.push_back({ts_node_end_byte(*last), ts_node_end_byte(*last), ", parent=None"});
   return true;
 }
@@ -60,7 +61,7 @@ bool parent_parameter(TSNode parameters, std::string_view source, std::vector<Ed
 }  // namespace
 
 std::optional<Fix> fix_qt_model_parent(const FixSite& site) {
-  const auto model = node_at_finding(site, "class_definition");
+  const auto model = node_at_finding(site, NodeKind::ClassDefinition);
   if (!model) return std::nullopt;
   const auto initializer = initializer_of(*model, site.source);
   if (!initializer) return std::nullopt;

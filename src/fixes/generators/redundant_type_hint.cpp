@@ -12,16 +12,16 @@ namespace {
 // The annotation's bytes to delete when the assignment is `NAME: TYPE = VALUE`
 // with the name and the type on one line, in a function body or not as asked.
 std::optional<Edit> annotation_removal(const FixSite& site, bool in_function) {
-  const auto assignment = node_at_finding(site, "assignment");
+  const auto assignment = node_at_finding(site, NodeKind::Assignment);
   if (!assignment) return std::nullopt;
   const auto target = field_child(*assignment, "left");
   const auto annotation = field_child(*assignment, "type");
   const auto value = field_child(*assignment, "right");
   if (!target || !annotation || !value) return std::nullopt;
-  if (ts_node_type(*target) != std::string_view("identifier")) return std::nullopt;
+  if (kind_of(*target) != NodeKind::Identifier) return std::nullopt;
   if (holds_comment_or_error(*assignment)) return std::nullopt;
   if (ts_node_start_point(*target).row != ts_node_end_point(*annotation).row) return std::nullopt;
-  if ((enclosing_scope_type(*assignment) == "function_definition") != in_function) {
+  if ((enclosing_scope_kind(*assignment) == NodeKind::FunctionDefinition) != in_function) {
     return std::nullopt;
   }
   return Edit{ts_node_end_byte(*target), ts_node_end_byte(*annotation), {}};

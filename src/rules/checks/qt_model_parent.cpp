@@ -67,7 +67,7 @@ void decide_qt_model_subclass(const ProjectNote& note, const ProjectView& projec
                               Emitter& emitter) {
   const auto* subclass = std::get_if<ModelSubclassRecord>(&note.record);
   if (subclass == nullptr || !any_qt_model_base(subclass->bases, project.qt_model_classes)) return;
-  emitter.at(note.start_byte, note.start, Rule::QtModelParent, SUBCLASS_MESSAGE);
+  emitter.at(note.node, note.start, Rule::QtModelParent, SUBCLASS_MESSAGE);
 }
 
 }  // namespace tolvar
