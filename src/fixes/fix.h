@@ -5,19 +5,12 @@
 // the generator's, stated in fixes/fix_registry.h.
 #pragma once
 
-#include <tree_sitter/api.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "config/config.h"
 #include "fixes/edit.h"
-#include "fixes/text_memo.h"
-#include "rules/diagnostic.h"
 #include "rules/rule_table.h"
 
 namespace tolvar {
@@ -41,21 +34,5 @@ struct Fix {
   // the class once for every fix the generator offers.
   FixSafety safety = FixSafety::Safe;
 };
-
-// Where a generator looks: the parsed text and the finding, and what
-// generators keep about the text between its findings.
-struct FixSite {
-  std::string_view source;
-  TSNode root;
-  const Diagnostic& finding;
-  const Config& config;
-  TextMemo& memo;
-};
-
-// The edits of a finding's fix, or nothing.
-using FixGenerator = std::optional<Fix> (*)(const FixSite& site);
-
-// Whether a generator offers a fix for the finding, told without its edits.
-using FixOffer = bool (*)(const FixSite& site);
 
 }  // namespace tolvar

@@ -6,7 +6,7 @@
 // come in two classes has a generator for each (TOL-005).
 #pragma once
 
-#include "fixes/fix.h"
+#include "fixes/fix_site.h"
 #include "fixes/generators.h"
 #include "rules/rule_table.h"
 

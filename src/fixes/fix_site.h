@@ -1,5 +1,6 @@
-// What the fix generators share: finding the node a finding was reported at,
-// and the layout questions that decide whether an edit is exact.
+// Where a fix generator looks (the finding in its parsed text) and what the
+// generators share: finding the node the finding was reported at, and the
+// layout questions that decide whether an edit is exact.
 #pragma once
 
 #include <tree_sitter/api.h>
@@ -8,10 +9,29 @@
 #include <optional>
 #include <string_view>
 
+#include "config/config.h"
 #include "fixes/fix.h"
+#include "fixes/text_memo.h"
+#include "rules/diagnostic.h"
 #include "source/node_kinds.h"
 
 namespace tolvar {
+
+// Where a generator looks: the parsed text and the finding, and what
+// generators keep about the text between its findings.
+struct FixSite {
+  std::string_view source;
+  TSNode root;
+  const Diagnostic& finding;
+  const Config& config;
+  TextMemo& memo;
+};
+
+// The edits of a finding's fix, or nothing.
+using FixGenerator = std::optional<Fix> (*)(const FixSite& site);
+
+// Whether a generator offers a fix for the finding, told without its edits.
+using FixOffer = bool (*)(const FixSite& site);
 
 // The node the finding was reported at, when it is of this kind: the one
 // with exactly the finding's bytes and kind.

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "fixes/fix.h"
+#include "fixes/fix_site.h"
 
 namespace tolvar {
 

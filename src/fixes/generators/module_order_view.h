@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fixes/edit.h"
-#include "fixes/fix.h"
+#include "fixes/fix_site.h"
 #include "fixes/generators/module_names.h"
 
 namespace tolvar {
