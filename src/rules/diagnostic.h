@@ -66,7 +66,7 @@ struct Diagnostic {
 
 // The report's order: a stable sort by path bytes, line, column and code, so
 // findings with equal keys keep their emission order.
-void sort_diagnostics(std::vector<Diagnostic>& diagnostics);
+void sort_diagnostics(std::vector<Diagnostic>& findings);
 
 // Whether a run with warnings only fails (--strict or warnings_as_errors).
 enum class WarningsFail : std::uint8_t { No, Yes };
