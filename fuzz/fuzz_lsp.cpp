@@ -64,7 +64,7 @@ std::size_t character_start(std::string_view text, std::size_t at) {
 }
 
 // One piece of the input as an edit of `text`.
-tolvar::lsp::TextChange edit_of(std::string_view piece, std::string_view text) {
+tolvar::lsp::ContentChange edit_of(std::string_view piece, std::string_view text) {
   using tolvar::lsp::PositionEncoding;
   std::size_t share = 0;
   for (std::size_t at = 0; at < 2 && at < piece.size(); ++at) {

@@ -41,7 +41,7 @@ bool owns_its_lines(const std::vector<TSNode>& children, std::size_t at) {
 }
 
 // Whether the edit and the structural changes lie within the node.
-bool holds_edit(TSNode node, const EditScope& edit) {
+bool holds_edit(TSNode node, const EditedSpan& edit) {
   const std::uint32_t start = ts_node_start_byte(node);
   const std::uint32_t end = ts_node_end_byte(node);
   const bool changed_inside = edit.changed_start >= edit.changed_end ||
@@ -107,7 +107,7 @@ FileAnalysis IncrementalAnalysis::analyse_whole(const SourceFile& file, TSNode r
 }
 
 std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& file, TSNode root,
-                                                              const EditScope& edit,
+                                                              const EditedSpan& edit,
                                                               const AnalysisSettings& settings,
                                                               std::uint64_t settings_version) {
   if (!valid_ || settings_version != settings_version_ || *kept_.path != to_text_lossy(file.path)) {
@@ -142,7 +142,7 @@ std::optional<FileAnalysis> IncrementalAnalysis::analyse_edit(const SourceFile& 
 // the file's facts stay as they were. Its class and import records may
 // change: only the project's closure reads them, after the walk.
 std::optional<IncrementalAnalysis::WalkedAlone> IncrementalAnalysis::statement_walked_alone(
-    TSNode root, const std::vector<TSNode>& children, const EditScope& edit,
+    TSNode root, const std::vector<TSNode>& children, const EditedSpan& edit,
     std::string_view text) const {
   const auto edited = statement_holding(edit);
   if (!edited || !same_outline(children, *edited) || !holds_edit(children[*edited], edit) ||
@@ -172,7 +172,7 @@ bool IncrementalAnalysis::widgets_judged_on_whole_file(std::size_t edited) const
 
 // The last statement starting at or before the edit, when the edit's old
 // bytes end within it.
-std::optional<std::size_t> IncrementalAnalysis::statement_holding(const EditScope& edit) const {
+std::optional<std::size_t> IncrementalAnalysis::statement_holding(const EditedSpan& edit) const {
   const auto after = std::upper_bound(
       statements_.begin(), statements_.end(), edit.start,
       [](std::uint32_t start, const Statement& statement) { return start < statement.start_byte; });

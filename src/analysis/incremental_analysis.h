@@ -28,7 +28,7 @@ namespace tolvar {
 // bytes [start, old_end) with the new text's bytes [start, new_end), and
 // tree-sitter found the trees' structure different within the new text's
 // bytes [changed_start, changed_end) (empty when it found no difference).
-struct EditScope {
+struct EditedSpan {
   std::uint32_t start = 0;
   std::uint32_t old_end = 0;
   std::uint32_t new_end = 0;
@@ -48,7 +48,7 @@ class IncrementalAnalysis {
   // edit lies in; nothing when the edit may reach beyond that statement or
   // nothing usable is kept.
   std::optional<FileAnalysis> analyse_edit(const SourceFile& file, TSNode root,
-                                           const EditScope& edit, const AnalysisSettings& settings,
+                                           const EditedSpan& edit, const AnalysisSettings& settings,
                                            std::uint64_t settings_version);
 
   // The file's class and import records of the last analysis.
@@ -77,10 +77,10 @@ class IncrementalAnalysis {
   };
   std::optional<WalkedAlone> statement_walked_alone(TSNode root,
                                                     const std::vector<TSNode>& children,
-                                                    const EditScope& edit,
+                                                    const EditedSpan& edit,
                                                     std::string_view text) const;
   bool widgets_judged_on_whole_file(std::size_t edited) const;
-  std::optional<std::size_t> statement_holding(const EditScope& edit) const;
+  std::optional<std::size_t> statement_holding(const EditedSpan& edit) const;
   bool same_outline(const std::vector<TSNode>& children, std::size_t edited) const;
   struct Growth {
     std::int64_t bytes;

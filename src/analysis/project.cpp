@@ -64,7 +64,7 @@ DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root) 
 }
 
 DocumentAnalysis Project::analyse_document(const SourceFile& file, TSNode root,
-                                           IncrementalAnalysis& kept, const EditScope* edit) {
+                                           IncrementalAnalysis& kept, const EditedSpan* edit) {
   std::optional<FileAnalysis> analysis;
   if (edit) analysis = kept.analyse_edit(file, root, *edit, analysis_settings(), settings_version_);
   if (!analysis) analysis = kept.analyse_whole(file, root, analysis_settings(), settings_version_);

@@ -70,7 +70,7 @@ class Project {
   // (when given) only the statement it lies in is walked where that gives
   // the same findings; else the whole tree, and what it gives is kept.
   DocumentAnalysis analyse_document(const SourceFile& file, TSNode root, IncrementalAnalysis& kept,
-                                    const EditScope* edit);
+                                    const EditedSpan* edit);
 
   // The records of a file, replacing those held for it; true when they changed.
   bool set_records(const std::string& path, ProjectRecords records);

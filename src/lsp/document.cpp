@@ -27,7 +27,7 @@ TSPoint point_after(TSPoint start, std::string_view inserted) {
 
 }  // namespace
 
-std::optional<Failure> apply_change(Document& document, const TextChange& change,
+std::optional<Failure> apply_change(Document& document, const ContentChange& change,
                                     PositionEncoding encoding) {
   if (!change.range) {
     if (change.text.size() > MAX_DOCUMENT_SIZE) return Failure{"the document is too large"};

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis/incremental_analysis.h"
-#include "lsp/document_edits.h"
+#include "lsp/edits_since_analysis.h"
 #include "lsp/positions.h"
 #include "source/failure.h"
 #include "source/source_file.h"
@@ -29,13 +29,13 @@ struct Document {
   bool tree_current = false;
   // What the edits since the last analysis touched, and what that analysis
   // kept for the next one.
-  DocumentEdits edits;
-  IncrementalAnalysis kept;
+  EditsSinceAnalysis edits;
+  IncrementalAnalysis last_analysis;
 };
 
 // Applies one change to the text and the tree; on a range that does not fit
 // the text, returns why and leaves the document as it was.
-std::optional<Failure> apply_change(Document& document, const TextChange& change,
+std::optional<Failure> apply_change(Document& document, const ContentChange& change,
                                     PositionEncoding encoding);
 
 // Brings the tree up to date with the text: a reparse that reuses the old

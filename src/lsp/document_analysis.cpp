@@ -5,14 +5,14 @@
 namespace tolvar::lsp {
 
 DocumentAnalysis analyse_document(Project& project, Document& document) {
-  const EditScope* trusted = trusted_scope(document.edits);
-  const std::optional<EditScope> scope =
-      trusted ? std::optional<EditScope>(*trusted) : std::nullopt;
+  const EditedSpan* trusted = trusted_scope(document.edits);
+  const std::optional<EditedSpan> scope =
+      trusted ? std::optional<EditedSpan>(*trusted) : std::nullopt;
   // Until this analysis is through, nothing kept is trusted (it may stop
   // for want of memory half-way).
-  document.edits = DocumentEdits{};
-  DocumentAnalysis analysis = project.analyse_document(document.file, root_node(*document.tree),
-                                                       document.kept, scope ? &*scope : nullptr);
+  document.edits = EditsSinceAnalysis{};
+  DocumentAnalysis analysis = project.analyse_document(
+      document.file, root_node(*document.tree), document.last_analysis, scope ? &*scope : nullptr);
   document.edits.whole = false;
   return analysis;
 }

@@ -47,12 +47,12 @@ std::optional<std::string> root_folder(const json& params) {
 }
 
 // One entry of contentChanges, its text moved out; nothing when malformed.
-std::optional<TextChange> text_change(json& entry) {
+std::optional<ContentChange> text_change(json& entry) {
   json* text = member(entry, "text");
   const json* range = member(entry, "range");
   const auto parsed = range ? range_from(*range) : std::nullopt;
   if (text == nullptr || !text->is_string() || (range && !parsed)) return std::nullopt;
-  return TextChange{parsed, std::move(text->get_ref<std::string&>())};
+  return ContentChange{parsed, std::move(text->get_ref<std::string&>())};
 }
 
 std::optional<std::vector<std::string>> only_kinds(const json& params) {

@@ -45,7 +45,7 @@ struct DidChangeParams {
   std::string uri;
   std::optional<std::int64_t> version;
   // The changes up to the first malformed one (no text, a malformed range).
-  std::vector<TextChange> changes;
+  std::vector<ContentChange> changes;
   bool malformed_change = false;
 };
 

@@ -29,7 +29,7 @@ struct Range {
 
 // One entry of didChange's contentChanges: a range and its new text, or the
 // whole new text when there is no range.
-struct TextChange {
+struct ContentChange {
   std::optional<Range> range;
   std::string text;
 };

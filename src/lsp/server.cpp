@@ -277,7 +277,7 @@ void Server::did_change(const DidChangeParams& params, Outbox& out) {
     return;
   }
   OpenDocument& open = found->second;
-  for (const TextChange& change : params.changes) {
+  for (const ContentChange& change : params.changes) {
     const auto failure = apply_change(open.document, change, encoding_);
     if (failure) return drop_document(found->first, failure->reason, out);
   }
@@ -285,7 +285,7 @@ void Server::did_change(const DidChangeParams& params, Outbox& out) {
     return drop_document(found->first, "a change without text or with a malformed range", out);
   }
   open.document.version = params.version.value_or(open.document.version);
-  if (open.pending == Pending::None) open.pending = Pending::PublishIfChanged;
+  if (open.analysis_due == AnalysisDue::None) open.analysis_due = AnalysisDue::ThenPublishIfChanged;
 }
 
 void Server::did_save(const DidSaveParams& params) {
@@ -322,7 +322,7 @@ std::vector<CodeAction> Server::code_action(const CodeActionParams& params, Outb
   const auto found = documents_.find(params.uri);
   if (found == documents_.end()) return {};
   OpenDocument& open = found->second;
-  if (open.pending != Pending::None) analyse(open, out);
+  if (open.analysis_due != AnalysisDue::None) analyse(open, out);
   const ActionKinds kinds = action_kinds(params.only);
   if (open.skipped || !(kinds.quick_fixes || kinds.fix_all)) return {};
   Project& project = workspace_->project();
@@ -341,8 +341,8 @@ void Server::drop_document(std::string uri, std::string_view why, Outbox& out) {
 
 void Server::recheck_documents(bool all) {
   for (auto& [uri, open] : documents_) {
-    if ((all || open.uses_workspace) && open.pending == Pending::None) {
-      open.pending = Pending::PublishIfChanged;
+    if ((all || open.uses_workspace) && open.analysis_due == AnalysisDue::None) {
+      open.analysis_due = AnalysisDue::ThenPublishIfChanged;
     }
   }
 }
@@ -388,11 +388,11 @@ void Server::analyse(OpenDocument& open, Outbox& out) {
 // an edit after a finding on its line moves it too).
 void Server::publish(OpenDocument& open, std::vector<Diagnostic> findings, Outbox& out) {
   std::vector<Range> ranges = ranges_of(open.document.file.text, findings, encoding_);
-  const bool changed = open.pending == Pending::Publish || ranges != open.ranges ||
+  const bool changed = open.analysis_due == AnalysisDue::ThenPublish || ranges != open.ranges ||
                        !same_findings(open.findings, findings);
   open.findings = std::move(findings);
   open.ranges = std::move(ranges);
-  open.pending = Pending::None;
+  open.analysis_due = AnalysisDue::None;
   if (changed) {
     out.push_back(publish_diagnostics(open.document, open.findings, open.ranges, open.texts));
   }
@@ -403,13 +403,13 @@ void Server::publish(OpenDocument& open, std::vector<Diagnostic> findings, Outbo
 void Server::out_of_memory(OpenDocument& open, Outbox& out) {
   open.document.tree.reset();
   open.document.tree_current = false;
-  open.document.kept = IncrementalAnalysis{};
+  open.document.last_analysis = IncrementalAnalysis{};
   std::vector<Diagnostic>().swap(open.findings);
   std::vector<Range>().swap(open.ranges);
   open.texts = DiagnosticTexts(docs_url_);
   rearm_memory_guard();
   open.uses_workspace = false;
-  open.pending = Pending::None;
+  open.analysis_due = AnalysisDue::None;
   send(out, show_message(LogType::Error, "tolvar-lsp: out of memory while analysing " +
                                              open.document.uri +
                                              "; its diagnostics are cleared until it changes"));
@@ -419,14 +419,15 @@ void Server::out_of_memory(OpenDocument& open, Outbox& out) {
 bool Server::has_work() const {
   if (phase_ != Phase::Running) return false;
   if (!workspace_->scanned()) return true;
-  return std::any_of(documents_.begin(), documents_.end(),
-                     [](const auto& entry) { return entry.second.pending != Pending::None; });
+  return std::any_of(documents_.begin(), documents_.end(), [](const auto& entry) {
+    return entry.second.analysis_due != AnalysisDue::None;
+  });
 }
 
 void Server::work(Outbox& out) {
   if (phase_ != Phase::Running) return;
   for (auto& [uri, open] : documents_) {
-    if (open.pending != Pending::None) return analyse(open, out);
+    if (open.analysis_due != AnalysisDue::None) return analyse(open, out);
   }
   if (!workspace_->scan_for(SCAN_SLICE)) recheck_documents(false);
 }

@@ -48,15 +48,16 @@ class Server {
 
  private:
   enum class Phase { Uninitialized, Running, ShutDown };
-  // What an analysis of a document should be followed by: a publication
-  // of its diagnostics, or one only when they differ from those that the
-  // client was last sent (an edit that moves no finding sends nothing).
-  enum class Pending { None, Publish, PublishIfChanged };
+  // Whether a document awaits an analysis, and what should follow it: a
+  // publication of its diagnostics, or one only when they differ from those
+  // that the client was last sent (an edit that moves no finding sends
+  // nothing).
+  enum class AnalysisDue { None, ThenPublish, ThenPublishIfChanged };
   struct OpenDocument {
     explicit OpenDocument(std::string_view docs_base) : texts(docs_base) {}
     Document document;
     bool skipped = false;  // a file that tolvar leaves out of a run
-    Pending pending = Pending::Publish;
+    AnalysisDue analysis_due = AnalysisDue::ThenPublish;
     bool uses_workspace = false;  // its last analysis took notes for the project stage
     bool too_large = false;       // over the size that tolvar analyses; the user was told
     // The findings last published, and their ranges in the text.

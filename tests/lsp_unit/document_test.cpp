@@ -124,7 +124,8 @@ void run_random_edits(PositionEncoding encoding, unsigned seed) {
     // Now and then the whole text goes back to the program, so that edits
     // meet valid code as well as the broken code they make.
     if (step % 50 == 25) {
-      ASSERT_EQ(apply_change(document, TextChange{std::nullopt, PROGRAM}, encoding), std::nullopt);
+      ASSERT_EQ(apply_change(document, ContentChange{std::nullopt, PROGRAM}, encoding),
+                std::nullopt);
       expected = PROGRAM;
     }
     // A didChange may carry several changes before the one reparse.
@@ -139,7 +140,7 @@ void run_random_edits(PositionEncoding encoding, unsigned seed) {
       if (kind != 0) end = character_start(expected, std::min(expected.size(), start + below(12)));
       if (kind != 1) inserted = SNIPPETS[below(SNIPPETS.size())];
       const LineIndex lines(expected, LineBreaks::Any);
-      const TextChange change{
+      const ContentChange change{
           Range{position_of(lines, start, encoding), position_of(lines, end, encoding)}, inserted};
       context += "\nreplacing bytes " + std::to_string(start) + "-" + std::to_string(end) +
                  " with \"" + inserted + "\" in:\n" + expected;
@@ -153,8 +154,8 @@ void run_random_edits(PositionEncoding encoding, unsigned seed) {
   }
 }
 
-TEST(DocumentEdits, IncrementalReparseMatchesAFreshParseUtf16) { run_random_edits(UTF16, 1); }
-TEST(DocumentEdits, IncrementalReparseMatchesAFreshParseUtf8) { run_random_edits(UTF8, 2); }
+TEST(EditsSinceAnalysis, IncrementalReparseMatchesAFreshParseUtf16) { run_random_edits(UTF16, 1); }
+TEST(EditsSinceAnalysis, IncrementalReparseMatchesAFreshParseUtf8) { run_random_edits(UTF8, 2); }
 
 // Ranges that do not fit the text; each in the encoding it is wrong for.
 struct BadRange {
@@ -163,7 +164,7 @@ struct BadRange {
   PositionEncoding encoding;
 };
 
-TEST(DocumentEdits, ARangeThatDoesNotFitChangesNothing) {
+TEST(EditsSinceAnalysis, ARangeThatDoesNotFitChangesNothing) {
   // Line 8 is "        self.name = name  # 😀": the emoji starts at column 28 in either encoding.
   const BadRange bad_ranges[] = {
       {"start after end", {{1, 5}, {1, 2}}, UTF16},
@@ -176,7 +177,7 @@ TEST(DocumentEdits, ARangeThatDoesNotFitChangesNothing) {
   const std::string before = tree_string(*document.tree);
   const TSTree* tree = document.tree->tree.get();
   for (const BadRange& bad : bad_ranges) {
-    EXPECT_NE(apply_change(document, TextChange{bad.range, "x"}, bad.encoding), std::nullopt)
+    EXPECT_NE(apply_change(document, ContentChange{bad.range, "x"}, bad.encoding), std::nullopt)
         << bad.what;
     EXPECT_EQ(document.file.text, PROGRAM) << bad.what;
     EXPECT_TRUE(document.tree_current) << bad.what;
@@ -184,19 +185,21 @@ TEST(DocumentEdits, ARangeThatDoesNotFitChangesNothing) {
   }
   EXPECT_EQ(tree_string(*document.tree), before);
   // The same edit with a range that fits does apply.
-  EXPECT_EQ(apply_change(document, TextChange{Range{{8, 28}, {8, 30}}, "!"}, UTF16), std::nullopt);
+  EXPECT_EQ(apply_change(document, ContentChange{Range{{8, 28}, {8, 30}}, "!"}, UTF16),
+            std::nullopt);
   EXPECT_NE(document.file.text.find("# !\r\n"), std::string::npos);
 }
 
-TEST(DocumentEdits, AChangeWithoutARangeReplacesTheWholeText) {
+TEST(EditsSinceAnalysis, AChangeWithoutARangeReplacesTheWholeText) {
   Document document = parsed_document(PROGRAM);
-  ASSERT_EQ(apply_change(document, TextChange{std::nullopt, "x = 1\n"}, UTF16), std::nullopt);
+  ASSERT_EQ(apply_change(document, ContentChange{std::nullopt, "x = 1\n"}, UTF16), std::nullopt);
   EXPECT_EQ(document.file.text, "x = 1\n");
   EXPECT_FALSE(document.tree_current);
   ASSERT_TRUE(update_tree(document));
   expect_fresh(document, "after replacing the whole text");
   // Range edits after it apply to the new tree.
-  ASSERT_EQ(apply_change(document, TextChange{Range{{0, 4}, {0, 5}}, "[2]"}, UTF8), std::nullopt);
+  ASSERT_EQ(apply_change(document, ContentChange{Range{{0, 4}, {0, 5}}, "[2]"}, UTF8),
+            std::nullopt);
   ASSERT_TRUE(update_tree(document));
   EXPECT_EQ(document.file.text, "x = [2]\n");
   expect_fresh(document, "after an edit of the new text");

@@ -119,7 +119,7 @@ class RandomEdits {
   std::size_t burst() { return pick(2) + 1; }
 
   // A random change to `text`: an insertion, a deletion or a replacement.
-  TextChange next(const std::string& text) {
+  ContentChange next(const std::string& text) {
     const std::size_t start = boundary(text, place(text));
     const std::size_t kind = pick(2);
     const std::size_t removed =
@@ -127,8 +127,8 @@ class RandomEdits {
     const std::size_t end = boundary(text, start + removed);
     const std::string inserted = kind == 1 ? std::string() : snippet(text);
     const LineIndex lines(text, LineBreaks::Any);
-    return TextChange{Range{position_of(lines, start, UTF8), position_of(lines, end, UTF8)},
-                      inserted};
+    return ContentChange{Range{position_of(lines, start, UTF8), position_of(lines, end, UTF8)},
+                         inserted};
   }
 
  private:
@@ -197,12 +197,13 @@ struct RunCount {
 };
 
 // The change that takes `change` back, once it is applied to `before`.
-TextChange undoing(const std::string& before, const TextChange& change, const std::string& after) {
+ContentChange undoing(const std::string& before, const ContentChange& change,
+                      const std::string& after) {
   const LineIndex old_lines(before, LineBreaks::Any);
   const std::size_t start = *byte_offset(old_lines, change.range->start, UTF8);
   const std::size_t end = *byte_offset(old_lines, change.range->end, UTF8);
   const LineIndex new_lines(after, LineBreaks::Any);
-  return TextChange{
+  return ContentChange{
       Range{change.range->start, position_of(new_lines, start + change.text.size(), UTF8)},
       before.substr(start, end - start)};
 }
@@ -222,10 +223,10 @@ class EditedDocument {
       apply(*undo_);
       undo_.reset();
     } else if (burst_number % 16 == 15) {
-      apply(TextChange{std::nullopt, original_});
+      apply(ContentChange{std::nullopt, original_});
     } else {
       const std::string before = document_.file.text;
-      const TextChange change = random.next(before);
+      const ContentChange change = random.next(before);
       apply(change);
       if (random.burst() != 1 || random.burst() != 1)
         undo_ = undoing(before, change, document_.file.text);
@@ -249,7 +250,7 @@ class EditedDocument {
   const Document& document() const { return document_; }
 
  private:
-  void apply(const TextChange& change) {
+  void apply(const ContentChange& change) {
     EXPECT_FALSE(apply_change(document_, change, UTF8).has_value());
   }
 
@@ -257,7 +258,7 @@ class EditedDocument {
   Document document_;
   DiagnosticTexts texts_{"file:///r.md"};
   std::string original_;
-  std::optional<TextChange> undo_;
+  std::optional<ContentChange> undo_;
 };
 
 // Random bursts of 1 to 3 edits; after each the kept analysis must give the
@@ -278,7 +279,7 @@ void check_random_edits(const std::string& path, const std::string& text, std::s
     ++count.bursts;
   }
   count.edits += edits;
-  count.walked_alone += edited.document().kept.edits_walked_alone();
+  count.walked_alone += edited.document().last_analysis.edits_walked_alone();
 }
 
 TEST(IncrementalAnalysis, RandomEditsGiveTheDiagnosticsOfAFreshAnalysis) {

@@ -1,17 +1,17 @@
-#include "lsp/document_edits.h"
+#include "lsp/edits_since_analysis.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace tolvar::lsp {
 
-void note_edit(DocumentEdits& edits, std::uint32_t start, std::uint32_t old_end,
+void note_edit(EditsSinceAnalysis& edits, std::uint32_t start, std::uint32_t old_end,
                std::uint32_t new_end) {
   // Changed ranges of a reparse are in the text before this edit.
   if (edits.reparsed) edits.whole = true;
-  EditScope& scope = edits.scope;
+  EditedSpan& scope = edits.scope;
   if (!edits.any) {
-    scope = EditScope{.start = start, .old_end = old_end, .new_end = new_end};
+    scope = EditedSpan{.start = start, .old_end = old_end, .new_end = new_end};
     edits.any = true;
     return;
   }
@@ -22,7 +22,7 @@ void note_edit(DocumentEdits& edits, std::uint32_t start, std::uint32_t old_end,
   scope.start = std::min(scope.start, start);
 }
 
-void note_reparse(DocumentEdits& edits, const TSTree* before, const TSTree* after) {
+void note_reparse(EditsSinceAnalysis& edits, const TSTree* before, const TSTree* after) {
   if (edits.reparsed) edits.whole = true;  // the first reparse's ranges are lost
   edits.reparsed = true;
   std::uint32_t count = 0;
@@ -38,7 +38,7 @@ void note_reparse(DocumentEdits& edits, const TSTree* before, const TSTree* afte
   std::free(ranges);  // NOLINT(cppcoreguidelines-no-malloc): tree-sitter allocated it
 }
 
-const EditScope* trusted_scope(const DocumentEdits& edits) {
+const EditedSpan* trusted_scope(const EditsSinceAnalysis& edits) {
   return edits.any && edits.reparsed && !edits.whole ? &edits.scope : nullptr;
 }
 
