@@ -5,9 +5,9 @@
 namespace tolvar {
 
 int exit_status(const std::vector<Diagnostic>& findings, WarningsFail warnings_fail) {
-  const bool any_error = std::any_of(findings.begin(), findings.end(), [](const Diagnostic& d) {
-    return d.severity() == Severity::Error;
-  });
+  const bool any_error =
+      std::any_of(findings.begin(), findings.end(),
+                  [](const Diagnostic& finding) { return finding.severity() == Severity::Error; });
   if (any_error) return 2;
   if (warnings_fail == WarningsFail::Yes && !findings.empty()) return 1;
   return 0;

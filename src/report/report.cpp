@@ -92,8 +92,9 @@ void ReportWriter::finish() {
 
 void write_report(const std::vector<Diagnostic>& findings, ReportForm form, Output& out) {
   ReportWriter writer(form, out);
-  for (const Diagnostic& d : findings) {
-    writer.add({d.path_text(), d.line, d.column, d.rule, d.severity(), d.message.text()});
+  for (const Diagnostic& finding : findings) {
+    writer.add({finding.path_text(), finding.line, finding.column, finding.rule, finding.severity(),
+                finding.message.text()});
   }
   writer.finish();
 }
