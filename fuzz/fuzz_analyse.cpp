@@ -13,6 +13,7 @@
 
 #include "analysis/analysis.h"
 #include "facts/contributing_files.h"
+#include "reference/file_analysis.h"
 #include "reference/qt_model_closure.h"
 #include "reference/report_text.h"
 #include "report/report.h"

@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "fixes/fix_engine.h"
+#include "reference/file_analysis.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 

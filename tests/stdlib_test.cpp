@@ -6,6 +6,7 @@
 #include <set>
 
 #include "analysis/analysis.h"
+#include "reference/file_analysis.h"
 #include "source/discovery.h"
 #include "source/syntax_tree.h"
 #include "support/analyse.h"

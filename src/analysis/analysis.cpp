@@ -43,8 +43,8 @@ FileAnalysis empty_analysis(const SourceFile& file) {
 }
 
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
-                                ProjectRecords& records) {
-  return analyse_once(file, {settings, records, Reach::Needed});
+                                ProjectRecords& records, Reach reach) {
+  return analyse_once(file, {settings, records, reach});
 }
 
 FileAnalysis analyse_tree_first(const SourceFile& file, TSNode root,
@@ -58,14 +58,6 @@ void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisS
   Emitter emitter(analysis.path, file.text, settings.enabled, analysis.findings);
   decide_project_checks(analysis.project_notes, project, emitter);
   analysis.project_notes.clear();
-}
-
-std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
-                                     const ProjectFacts& project, Reach reach) {
-  ProjectRecords unused;
-  FileAnalysis analysis = analyse_once(file, {settings, unused, reach});
-  finish_file(analysis, file, settings, ProjectView{project.qt_model_classes});
-  return std::move(analysis.findings);
 }
 
 bool has_open_decision(std::span<const FileAnalysis> analyses, const ProjectView& project) {

@@ -33,9 +33,10 @@ struct FileAnalysis {
 };
 
 // Parses the file once, appends its class and import records, runs the walk
-// and the file checks, and keeps the project checks' notes.
+// and the file checks, and keeps the project checks' notes. The tests walk
+// every node too, to hold the walk's skips to a walk without them.
 FileAnalysis analyse_file_first(const SourceFile& file, const AnalysisSettings& settings,
-                                ProjectRecords& records);
+                                ProjectRecords& records, Reach reach = Reach::Needed);
 
 // The same over a tree already parsed from the file's text (the language
 // server keeps each document's tree and reparses it after an edit).
@@ -53,10 +54,5 @@ bool has_open_decision(std::span<const FileAnalysis> analyses, const ProjectView
 // their findings join the file's list after the others.
 void finish_file(FileAnalysis& analysis, const SourceFile& file, const AnalysisSettings& settings,
                  const ProjectView& project);
-
-// The whole analysis of one file when the project's facts are already known
-// (tests and the fuzzer use it; they compare both reaches).
-std::vector<Diagnostic> analyse_file(const SourceFile& file, const AnalysisSettings& settings,
-                                     const ProjectFacts& project, Reach reach = Reach::Needed);
 
 }  // namespace tolvar

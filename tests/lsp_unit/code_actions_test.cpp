@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "lsp/diagnostics.h"
 #include "lsp_unit/parsed_document.h"
+#include "reference/file_analysis.h"
 
 namespace tolvar::lsp {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
+#include "reference/file_analysis.h"
 #include "reference/qt_model_closure.h"
 #include "rules/diagnostic.h"
 
