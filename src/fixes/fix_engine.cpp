@@ -71,13 +71,13 @@ bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
 }
 
 // A fix that failed its check, by the rule and first byte of its finding.
-struct Failure {
+struct FailedFix {
   Rule rule;
   std::uint32_t at;
 };
 
-bool failed_before(const std::vector<Failure>& failures, const Diagnostic& finding) {
-  return std::any_of(failures.begin(), failures.end(), [&](const Failure& failure) {
+bool failed_before(const std::vector<FailedFix>& failures, const Diagnostic& finding) {
+  return std::any_of(failures.begin(), failures.end(), [&](const FailedFix& failure) {
     return failure.rule == finding.rule && failure.at == finding.node.start;
   });
 }
@@ -104,7 +104,7 @@ bool overlaps_batch(const Fix& fix, const std::vector<Fix>& batch) {
 
 // The fixes on offer whose edits overlap none of an earlier one's, in order.
 std::vector<Fix> next_batch(const Snapshot& snapshot, const FixContext& context,
-                            const std::vector<Failure>& failures) {
+                            const std::vector<FailedFix>& failures) {
   std::vector<Fix> batch;
   for (std::size_t index = 0; index < snapshot.findings.size(); ++index) {
     if (failed_before(failures, snapshot.findings[index])) continue;
@@ -162,10 +162,10 @@ std::optional<Snapshot> checked(const Snapshot& before, std::span<const Fix> fix
 }
 
 // Failures move with the text; one whose finding was edited is forgotten.
-void move_failures(std::vector<Failure>& failures, const std::vector<Edit>& edits) {
+void move_failures(std::vector<FailedFix>& failures, const std::vector<Edit>& edits) {
   std::erase_if(failures,
-                [&](const Failure& failure) { return replaced_by_edits(failure.at, edits); });
-  for (Failure& failure : failures) {
+                [&](const FailedFix& failure) { return replaced_by_edits(failure.at, edits); });
+  for (FailedFix& failure : failures) {
     std::int64_t shift = 0;
     for (const Edit& edit : edits) {
       if (edit.end > failure.at) break;
@@ -177,7 +177,7 @@ void move_failures(std::vector<Failure>& failures, const std::vector<Edit>& edit
 
 struct Round {
   Snapshot& current;
-  std::vector<Failure>& failures;
+  std::vector<FailedFix>& failures;
   FileFixes& result;
 };
 
@@ -233,7 +233,7 @@ FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
     return result;
   }
   Snapshot current = snapshot_with_findings(file, std::move(findings), std::move(tree));
-  std::vector<Failure> failures;
+  std::vector<FailedFix> failures;
   Round round{current, failures, result};
   for (int i = 0; i < MAX_ROUNDS; ++i) {
     std::vector<Fix> batch = next_batch(current, context, failures);
