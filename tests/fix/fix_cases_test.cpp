@@ -39,6 +39,30 @@ const FixCase CASES[] = {
     {"operand on two lines withheld", TEST_PATH, false,
      "def test_a():\n    assert x == (1,  # one\n 2)\n",
      "def test_a():\n    assert x == (1,  # one\n 2)\n"},
+    // The swap evaluates the right operand first: safe only when that
+    // cannot change what the assertion sees.
+    {"names beside a plain name swapped", TEST_PATH, false,
+     "def test_a():\n    assert x == [a, (b, -1), {'k': c}, {2}, \"s\" 'z', None]\n",
+     "def test_a():\n    assert [a, (b, -1), {'k': c}, {2}, \"s\" 'z', None] == x\n"},
+    {"call on the right needs --unsafe", TEST_PATH, false,
+     "def test_a():\n    assert first() == [mark()]\n",
+     "def test_a():\n    assert first() == [mark()]\n"},
+    {"call on the right with --unsafe", TEST_PATH, true,
+     "def test_a():\n    assert first() == [mark()]\n",
+     "def test_a():\n    assert [mark()] == first()\n"},
+    {"name after a call on the left needs --unsafe", TEST_PATH, false,
+     "def test_a():\n    assert first() == [count]\n",
+     "def test_a():\n    assert first() == [count]\n"},
+    {"attribute, f-string, walrus, division, name as key need --unsafe", TEST_PATH, false,
+     "def test_a():\n    assert x == [a.b]\n    assert x == f'{a}'\n"
+     "    assert x == [(y := 2)]\n    assert x == (1 / 0)\n    assert x == {a: 1}\n",
+     "def test_a():\n    assert x == [a.b]\n    assert x == f'{a}'\n"
+     "    assert x == [(y := 2)]\n    assert x == (1 / 0)\n    assert x == {a: 1}\n"},
+    {"await and yield with --unsafe", TEST_PATH, true,
+     "async def test_a():\n    assert x == (await g())\n\ndef test_b():\n"
+     "    assert x == (yield)\n",
+     "async def test_a():\n    assert (await g()) == x\n\ndef test_b():\n"
+     "    assert (yield) == x\n"},
     // TOL-005
     {"local annotation dropped", SOURCE_PATH, false,
      CALLEE + "def g():\n    total: float = f()\n    return total\n",
@@ -257,17 +281,20 @@ TEST(FixCases, SafeRunCountsTheUnsafeFixes) {
     std::string before;
     std::size_t applied;
     std::size_t unsafe_offered;
+    const char* path = SOURCE_PATH;
   };
   const CountCase cases[] = {
       {"a move", "def f():\n    return X\n\n\nX = 1\n", 0, 1},
       {"a move that would run the module's code", "def f():\n    return 1\n\n\nX = f()\n", 0, 0},
       {"a hint only the unsafe class drops", CALLEE + "total: float = f()\n", 0, 1},
+      {"a swap that evaluates a call first", "def test_a():\n    assert f() == [g()]\n", 0, 1,
+       TEST_PATH},
       {"a safe fix applied, an unsafe one counted",
        "def f(name):\n    \"\"\"Use *name*.\"\"\"\n    logger.info(\"opening %s\", name)\n", 1, 1},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const FileFixes fixed = fix_snippet(c.before, {SOURCE_PATH});
+    const FileFixes fixed = fix_snippet(c.before, {c.path});
     EXPECT_EQ(fixed.applied.size(), c.applied);
     EXPECT_EQ(fixed.unsafe_offered, c.unsafe_offered);
     for (const Fix& fix : fixed.applied) EXPECT_EQ(fix.safety, FixSafety::Safe);
