@@ -301,6 +301,17 @@ TEST(FixCases, SafeRunCountsTheUnsafeFixes) {
   }
 }
 
+// The editor shows only the title, so an unsafe fix's title names the values
+// whose behaviour it changes: for the None test, Qt values that are valid but
+// false.
+TEST(FixCases, TruthinessTitleNamesFalsyQtValues) {
+  const FileFixes fixed = fix_snippet(
+      "def f(p: QPoint | None):\n    if p is not None:\n        return p\n", {SOURCE_PATH, true});
+  ASSERT_EQ(fixed.applied.size(), 1u);
+  EXPECT_NE(fixed.applied[0].title.find("QPoint(0, 0)"), std::string::npos)
+      << fixed.applied[0].title;
+}
+
 TEST(FixCases, RemainingFindingsAreThoseOfTheFixedText) {
   const FileFixes fixed =
       fix_snippet("def test_a():\n    assert r == 3\n    assert f(a,\nb) == 1\n", {TEST_PATH});
