@@ -133,6 +133,30 @@ const FixCase CASES[] = {
     {"or condition parenthesised, tabs", SOURCE_PATH, true,
      "def f(a, b):\n\tassert a or b\n\treturn a\n",
      "def f(a, b):\n\tif not (a or b):\n\t\traise AssertionError\n\treturn a\n"},
+    {"false constant becomes a bare raise", SOURCE_PATH, true,
+     "def f(x):\n    assert False, 'never'\n    assert None\n    assert 0\n    assert ''\n"
+     "    assert ()\n",
+     "def f(x):\n    raise AssertionError('never')\n    raise AssertionError\n"
+     "    raise AssertionError\n    raise AssertionError\n    raise AssertionError\n"},
+    {"not dropped, is and in inverted", SOURCE_PATH, true,
+     "def f(d, k):\n    assert not media_ok(d), 'ok'\n    assert d._name is not None\n"
+     "    assert k in (1, -1)\n    assert k is d\n    assert k  not  in d\n",
+     "def f(d, k):\n    if media_ok(d):\n        raise AssertionError('ok')\n"
+     "    if d._name is None:\n        raise AssertionError\n"
+     "    if k not in (1, -1):\n        raise AssertionError\n"
+     "    if k is not d:\n        raise AssertionError\n"
+     "    if k in d:\n        raise AssertionError\n"},
+    // `not a != b` is `a == b` only where __ne__ inverts __eq__, and
+    // `not a < b` is `a >= b` only for a total order (not for NaN).
+    {"equality, orderings and chains keep not", SOURCE_PATH, true,
+     "def f(n, m):\n    assert n != 0\n    assert n < m\n    assert 0 < n is not None\n",
+     "def f(n, m):\n    if not n != 0:\n        raise AssertionError\n"
+     "    if not n < m:\n        raise AssertionError\n"
+     "    if not 0 < n is not None:\n        raise AssertionError\n"},
+    {"CRLF lines written with CRLF, also on a last line without one", SOURCE_PATH, true,
+     "def f(x):\r\n    assert x, 'm'\r\n    assert x is None",
+     "def f(x):\r\n    if not x:\r\n        raise AssertionError('m')\r\n"
+     "    if x is not None:\r\n        raise AssertionError"},
     {"assert after a semicolon withheld", SOURCE_PATH, true, "def f(x):\n    y = 1; assert x\n",
      "def f(x):\n    y = 1; assert x\n"},
     // TOL-011
