@@ -78,6 +78,17 @@ const FixCase CASES[] = {
     {"asterisks become backticks", SOURCE_PATH, false,
      "def f(name, count):\n    \"\"\"Use *name* and *count* but not *other*.\"\"\"\n",
      "def f(name, count):\n    \"\"\"Use `name` and `count` but not *other*.\"\"\"\n"},
+    {"defaults, stars and annotations converted too", SOURCE_PATH, false,
+     "def f(name, count=3, *args, sep: str = ',', **kwargs):\n"
+     "    \"\"\"Use *name*, *count*, *args*, *sep* and *kwargs*.\"\"\"\n",
+     "def f(name, count=3, *args, sep: str = ',', **kwargs):\n"
+     "    \"\"\"Use `name`, `count`, `args`, `sep` and `kwargs`.\"\"\"\n"},
+    {"names as the rule reads them", SOURCE_PATH, false,
+     "def f(count=3, *args, **kwargs):\n    '''Pass **args*, ***kwargs* and *count=3*.'''\n",
+     "def f(count=3, *args, **kwargs):\n    '''Pass `*args`, `**kwargs` and `count=3`.'''\n"},
+    {"a reported name in bold withholds the others", SOURCE_PATH, false,
+     "def f(name, width):\n    '''Use *name* and **width**.'''\n",
+     "def f(name, width):\n    '''Use *name* and **width**.'''\n"},
     {"bold withheld", SOURCE_PATH, false, "def f(name):\n    '''Use **name**.'''\n",
      "def f(name):\n    '''Use **name**.'''\n"},
     // TOL-003
