@@ -103,8 +103,10 @@ Verdict judge(const Emphasis& emphasis, const std::vector<ParameterName>& names,
 }
 
 // The edits over the docstring's text (from byte `offset` of the file):
-// the first asterisk before each converted name and the one after it become
-// backticks. Nothing when the rule reports a name the fix cannot convert.
+// each converted name, with the first asterisk before it and the one after
+// it, becomes the name (and the asterisks between) in backticks, one edit
+// each, as an editor shows it. Nothing when the rule reports a name the fix
+// cannot convert.
 std::optional<std::vector<Edit>> backtick_edits(std::string_view docstring, std::uint32_t offset,
                                                 const std::vector<ParameterName>& names) {
   std::vector<Edit> edits;
@@ -127,10 +129,13 @@ std::optional<std::vector<Edit>> backtick_edits(std::string_view docstring, std:
     const Verdict verdict = taken ? Verdict::Keep : judge(emphasis, names, docstring);
     if (verdict == Verdict::Withhold) return std::nullopt;
     if (verdict == Verdict::Convert) {
-      for (const std::size_t asterisk : {emphasis.open, emphasis.close}) {
-        const auto byte = static_cast<std::uint32_t>(offset + asterisk);
-        edits.push_back({byte, byte + 1, "`"});
-      }
+      const std::string_view name =
+          docstring.substr(emphasis.open + 1, emphasis.close - emphasis.open - 1);
+      std::string quoted;
+      quoted.reserve(name.size() + 2);
+      quoted.append("`").append(name).append("`");
+      edits.push_back({static_cast<std::uint32_t>(offset + emphasis.open),
+                       static_cast<std::uint32_t>(offset + emphasis.close + 1), std::move(quoted)});
       last_close = at;
     }
     run = 1;
