@@ -3,7 +3,7 @@
 // stamps it on them). A rule may have several; the engine takes the first
 // one that offers a fix of a class the run allows, and asks an unsafe one
 // only when the run allows its fixes or counts them. A rule whose fixes
-// come in two classes has a generator for each (TOL-005).
+// come in two classes has a generator for each (TOL-005, TOL-006).
 #pragma once
 
 #include "fixes/fix_site.h"
@@ -28,6 +28,7 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::RedundantTypeHint, fix_redundant_local_hint, FixSafety::Safe},
     {Rule::RedundantTypeHint, fix_redundant_module_hint, FixSafety::Unsafe},
     {Rule::PytestExpectedLeft, fix_pytest_expected_left, FixSafety::Safe},
+    {Rule::PytestExpectedLeft, fix_pytest_expected_left_reordered, FixSafety::Unsafe},
     {Rule::LoggingDynamicQuote, fix_logging_dynamic_quote, FixSafety::Unsafe},
     {Rule::EmptyStringReturn, fix_empty_string_return, FixSafety::Unsafe},
     {Rule::AssertInProduction, fix_assert_in_production, FixSafety::Unsafe},

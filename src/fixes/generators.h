@@ -13,6 +13,7 @@ std::optional<Fix> fix_docstring_convention(const FixSite& site);
 std::optional<Fix> fix_redundant_local_hint(const FixSite& site);
 std::optional<Fix> fix_redundant_module_hint(const FixSite& site);
 std::optional<Fix> fix_pytest_expected_left(const FixSite& site);
+std::optional<Fix> fix_pytest_expected_left_reordered(const FixSite& site);
 std::optional<Fix> fix_logging_dynamic_quote(const FixSite& site);
 std::optional<Fix> fix_empty_string_return(const FixSite& site);
 std::optional<Fix> fix_assert_in_production(const FixSite& site);

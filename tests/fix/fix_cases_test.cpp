@@ -39,6 +39,30 @@ const FixCase CASES[] = {
     {"operand on two lines withheld", TEST_PATH, false,
      "def test_a():\n    assert x == (1,  # one\n 2)\n",
      "def test_a():\n    assert x == (1,  # one\n 2)\n"},
+    // The swap evaluates the right operand first: safe only when that
+    // cannot change what the assertion sees.
+    {"names beside a plain name swapped", TEST_PATH, false,
+     "def test_a():\n    assert x == [a, (b, -1), {'k': c}, {2}, \"s\" 'z', None]\n",
+     "def test_a():\n    assert [a, (b, -1), {'k': c}, {2}, \"s\" 'z', None] == x\n"},
+    {"call on the right needs --unsafe", TEST_PATH, false,
+     "def test_a():\n    assert first() == [mark()]\n",
+     "def test_a():\n    assert first() == [mark()]\n"},
+    {"call on the right with --unsafe", TEST_PATH, true,
+     "def test_a():\n    assert first() == [mark()]\n",
+     "def test_a():\n    assert [mark()] == first()\n"},
+    {"name after a call on the left needs --unsafe", TEST_PATH, false,
+     "def test_a():\n    assert first() == [count]\n",
+     "def test_a():\n    assert first() == [count]\n"},
+    {"attribute, f-string, walrus, division, name as key need --unsafe", TEST_PATH, false,
+     "def test_a():\n    assert x == [a.b]\n    assert x == f'{a}'\n"
+     "    assert x == [(y := 2)]\n    assert x == (1 / 0)\n    assert x == {a: 1}\n",
+     "def test_a():\n    assert x == [a.b]\n    assert x == f'{a}'\n"
+     "    assert x == [(y := 2)]\n    assert x == (1 / 0)\n    assert x == {a: 1}\n"},
+    {"await and yield with --unsafe", TEST_PATH, true,
+     "async def test_a():\n    assert x == (await g())\n\ndef test_b():\n"
+     "    assert x == (yield)\n",
+     "async def test_a():\n    assert (await g()) == x\n\ndef test_b():\n"
+     "    assert (yield) == x\n"},
     // TOL-005
     {"local annotation dropped", SOURCE_PATH, false,
      CALLEE + "def g():\n    total: float = f()\n    return total\n",
@@ -54,6 +78,17 @@ const FixCase CASES[] = {
     {"asterisks become backticks", SOURCE_PATH, false,
      "def f(name, count):\n    \"\"\"Use *name* and *count* but not *other*.\"\"\"\n",
      "def f(name, count):\n    \"\"\"Use `name` and `count` but not *other*.\"\"\"\n"},
+    {"defaults, stars and annotations converted too", SOURCE_PATH, false,
+     "def f(name, count=3, *args, sep: str = ',', **kwargs):\n"
+     "    \"\"\"Use *name*, *count*, *args*, *sep* and *kwargs*.\"\"\"\n",
+     "def f(name, count=3, *args, sep: str = ',', **kwargs):\n"
+     "    \"\"\"Use `name`, `count`, `args`, `sep` and `kwargs`.\"\"\"\n"},
+    {"names as the rule reads them", SOURCE_PATH, false,
+     "def f(count=3, *args, **kwargs):\n    '''Pass **args*, ***kwargs* and *count=3*.'''\n",
+     "def f(count=3, *args, **kwargs):\n    '''Pass `*args`, `**kwargs` and `count=3`.'''\n"},
+    {"a reported name in bold withholds the others", SOURCE_PATH, false,
+     "def f(name, width):\n    '''Use *name* and **width**.'''\n",
+     "def f(name, width):\n    '''Use *name* and **width**.'''\n"},
     {"bold withheld", SOURCE_PATH, false, "def f(name):\n    '''Use **name**.'''\n",
      "def f(name):\n    '''Use **name**.'''\n"},
     // TOL-003
@@ -109,6 +144,30 @@ const FixCase CASES[] = {
     {"or condition parenthesised, tabs", SOURCE_PATH, true,
      "def f(a, b):\n\tassert a or b\n\treturn a\n",
      "def f(a, b):\n\tif not (a or b):\n\t\traise AssertionError\n\treturn a\n"},
+    {"false constant becomes a bare raise", SOURCE_PATH, true,
+     "def f(x):\n    assert False, 'never'\n    assert None\n    assert 0\n    assert ''\n"
+     "    assert ()\n",
+     "def f(x):\n    raise AssertionError('never')\n    raise AssertionError\n"
+     "    raise AssertionError\n    raise AssertionError\n    raise AssertionError\n"},
+    {"not dropped, is and in inverted", SOURCE_PATH, true,
+     "def f(d, k):\n    assert not media_ok(d), 'ok'\n    assert d._name is not None\n"
+     "    assert k in (1, -1)\n    assert k is d\n    assert k  not  in d\n",
+     "def f(d, k):\n    if media_ok(d):\n        raise AssertionError('ok')\n"
+     "    if d._name is None:\n        raise AssertionError\n"
+     "    if k not in (1, -1):\n        raise AssertionError\n"
+     "    if k is not d:\n        raise AssertionError\n"
+     "    if k in d:\n        raise AssertionError\n"},
+    // `not a != b` is `a == b` only where __ne__ inverts __eq__, and
+    // `not a < b` is `a >= b` only for a total order (not for NaN).
+    {"equality, orderings and chains keep not", SOURCE_PATH, true,
+     "def f(n, m):\n    assert n != 0\n    assert n < m\n    assert 0 < n is not None\n",
+     "def f(n, m):\n    if not n != 0:\n        raise AssertionError\n"
+     "    if not n < m:\n        raise AssertionError\n"
+     "    if not 0 < n is not None:\n        raise AssertionError\n"},
+    {"CRLF lines written with CRLF, also on a last line without one", SOURCE_PATH, true,
+     "def f(x):\r\n    assert x, 'm'\r\n    assert x is None",
+     "def f(x):\r\n    if not x:\r\n        raise AssertionError('m')\r\n"
+     "    if x is not None:\r\n        raise AssertionError"},
     {"assert after a semicolon withheld", SOURCE_PATH, true, "def f(x):\n    y = 1; assert x\n",
      "def f(x):\n    y = 1; assert x\n"},
     // TOL-011
@@ -257,21 +316,35 @@ TEST(FixCases, SafeRunCountsTheUnsafeFixes) {
     std::string before;
     std::size_t applied;
     std::size_t unsafe_offered;
+    const char* path = SOURCE_PATH;
   };
   const CountCase cases[] = {
       {"a move", "def f():\n    return X\n\n\nX = 1\n", 0, 1},
       {"a move that would run the module's code", "def f():\n    return 1\n\n\nX = f()\n", 0, 0},
       {"a hint only the unsafe class drops", CALLEE + "total: float = f()\n", 0, 1},
+      {"a swap that evaluates a call first", "def test_a():\n    assert f() == [g()]\n", 0, 1,
+       TEST_PATH},
       {"a safe fix applied, an unsafe one counted",
        "def f(name):\n    \"\"\"Use *name*.\"\"\"\n    logger.info(\"opening %s\", name)\n", 1, 1},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const FileFixes fixed = fix_snippet(c.before, {SOURCE_PATH});
+    const FileFixes fixed = fix_snippet(c.before, {c.path});
     EXPECT_EQ(fixed.applied.size(), c.applied);
     EXPECT_EQ(fixed.unsafe_offered, c.unsafe_offered);
     for (const Fix& fix : fixed.applied) EXPECT_EQ(fix.safety, FixSafety::Safe);
   }
+}
+
+// The editor shows only the title, so an unsafe fix's title names the values
+// whose behaviour it changes: for the None test, Qt values that are valid but
+// false.
+TEST(FixCases, TruthinessTitleNamesFalsyQtValues) {
+  const FileFixes fixed = fix_snippet(
+      "def f(p: QPoint | None):\n    if p is not None:\n        return p\n", {SOURCE_PATH, true});
+  ASSERT_EQ(fixed.applied.size(), 1u);
+  EXPECT_NE(fixed.applied[0].title.find("QPoint(0, 0)"), std::string::npos)
+      << fixed.applied[0].title;
 }
 
 TEST(FixCases, RemainingFindingsAreThoseOfTheFixedText) {

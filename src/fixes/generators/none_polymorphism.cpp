@@ -1,6 +1,9 @@
 // TOL-011: in the `if` and `elif` conditions themselves, `x is not None`
 // becomes `x` and `x is None` becomes `not x`. Truthiness differs from
-// identity with None for empty and zero values, hence unsafe.
+// identity with None for empty and zero values, hence unsafe, and so for Qt
+// values that are false although valid: QPoint(0, 0), an empty QRect(), a
+// null QDate(), an empty QByteArray(). The title says so, as the editor
+// shows it.
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
 #include "source/node_kinds.h"
@@ -46,7 +49,8 @@ std::optional<Fix> fix_none_polymorphism(const FixSite& site) {
   const auto if_statement = node_at_finding(site, NodeKind::IfStatement);
   if (!if_statement) return std::nullopt;
   Fix fix{Rule::NonePolymorphism,
-          "TOL-011: test truthiness instead of None (changes behaviour for empty values)",
+          "TOL-011: test truthiness instead of None (differs for empty, zero and falsy Qt "
+          "values such as QPoint(0, 0), QRect(), QDate(), QByteArray())",
           {}};
   if (auto condition = field_child(*if_statement, "condition")) {
     condition_edits(*condition, site.source, fix.edits);
