@@ -78,8 +78,17 @@ bool blocked(std::size_t index, const std::vector<std::size_t>& group, const Mod
   return moved.is_import && calls;  // a call may change where imports look
 }
 
-// Whether the statement clashes with one of the members.
+// Whether the statement and the one before it are lines of one paragraph
+// of simple statements (no blank line between), which a move keeps whole.
+bool joins_paragraph(std::size_t index, const ModuleView& view) {
+  const ViewStatement& statement = view.statements[index];
+  return statement.joins_previous && statement.simple && view.statements[index - 1].simple;
+}
+
+// Whether the statement clashes with one of the members, or continues the
+// paragraph of the last one.
 bool follows(std::size_t later, const std::vector<std::size_t>& members, const ModuleView& view) {
+  if (members.back() == later - 1 && joins_paragraph(later, view)) return true;
   return std::any_of(members.begin(), members.end(), [&](std::size_t member) {
     return clashes(view.statements[later].names, view.statements[member].names);
   });
@@ -122,18 +131,30 @@ ModuleView* view_of(const FixSite& site) {
   return view ? &*view : nullptr;
 }
 
-// Whether the statement right after a member uses what the member binds
-// (`m = {}` then `m.update(...)`) and stays behind: the two belong together.
-bool parts_a_pair(const std::vector<std::size_t>& group, const ModuleView& view) {
-  for (const std::size_t member : group) {
-    const std::size_t next = member + 1;
-    if (next >= view.statements.size() || in_group(group, next)) continue;
-    const StatementNames& user = view.statements[next].names;
-    for (const std::string_view name : view.statements[member].names.binds) {
-      if (lists(user.mentions, name)) return true;
-    }
+bool uses(const StatementNames& user, const StatementNames& member) {
+  return std::any_of(member.binds.begin(), member.binds.end(),
+                     [&](std::string_view name) { return lists(user.mentions, name); });
+}
+
+// Whether a member would leave behind a statement that belongs with it: one
+// of its paragraph, or one that uses what it binds (`m = {}` then
+// `m.update(...)`) right after it or on the lines that follow.
+bool splits(std::size_t member, const std::vector<std::size_t>& group, const ModuleView& view) {
+  const std::size_t count = view.statements.size();
+  if (joins_paragraph(member, view) && !in_group(group, member - 1)) return true;
+  for (std::size_t next = member + 1; next < count; ++next) {
+    if (next > member + 1 && !view.statements[next].joins_previous) break;
+    if (in_group(group, next)) continue;
+    if (next == member + 1 && joins_paragraph(next, view)) return true;
+    if (uses(view.statements[next].names, view.statements[member].names)) return true;
+    if (!view.statements[member + 1].joins_previous) break;
   }
   return false;
+}
+
+bool parts_a_pair(const std::vector<std::size_t>& group, const ModuleView& view) {
+  return std::any_of(group.begin(), group.end(),
+                     [&](std::size_t member) { return splits(member, group, view); });
 }
 
 // The statements that move for the finding, in their order, when it may
@@ -147,6 +168,25 @@ std::optional<std::vector<std::size_t>> moved_at(const FixSite& site, ModuleView
   std::vector<std::size_t> group = group_of(*index, *view);
   if (parts_a_pair(group, *view)) return std::nullopt;
   return group;
+}
+
+// The edits that take the members from their old places: members with only
+// blank lines between leave as one block, and a block takes the blank lines
+// above it along when blank lines (or the file's end) follow it, else it
+// leaves them: one gap stays, never two merged, never none.
+void add_removals(const std::vector<std::size_t>& group, const ModuleView& view,
+                  std::vector<Edit>& edits) {
+  for (std::size_t first = 0; first < group.size();) {
+    std::size_t last = first;
+    while (last + 1 < group.size() &&
+           view.statements[group[last + 1]].above == view.statements[group[last]].removal.end) {
+      ++last;
+    }
+    const ViewStatement& top = view.statements[group[first]];
+    const ViewStatement& bottom = view.statements[group[last]];
+    edits.push_back({bottom.gap_below ? top.above : top.removal.start, bottom.removal.end, {}});
+    first = last + 1;
+  }
 }
 
 }  // namespace
@@ -170,8 +210,8 @@ std::optional<Fix> fix_module_order_move(const FixSite& site) {
     // At the file's start the first one has no lead: the gap follows the last.
     if (view->insertion > 0 || member != group.front()) moved.append(statement.lead);
     moved.append(statement.lines);
-    fix.edits.push_back(statement.removal);
   }
+  add_removals(group, *view, fix.edits);
   if (view->insertion == 0) moved.append(view->gap);
   fix.edits.push_back({view->insertion, view->insertion, std::move(moved)});
   return fix;

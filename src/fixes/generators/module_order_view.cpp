@@ -135,9 +135,11 @@ bool lay_out(const Children& children, std::size_t index, std::string_view line_
   const std::uint32_t above = blank_lines_above(source, lines->start, end_before(children, top));
   statement.lead = last_two_lines(source.substr(above, lines->start - above));
   const auto size = static_cast<std::uint32_t>(source.size());
-  const bool ends_file =
-      last + 1 == children.nodes.size() && blank_lines_below(source, lines->end, size) == size;
-  statement.removal = {above, ends_file ? size : lines->end, {}};
+  const std::uint32_t below = blank_lines_below(source, lines->end, size);
+  const bool ends_file = last + 1 == children.nodes.size() && below == size;
+  statement.removal = {lines->start, ends_file ? size : lines->end, {}};
+  statement.above = above;
+  statement.gap_below = ends_file || below > lines->end;
   return true;
 }
 
@@ -161,6 +163,11 @@ ViewStatement statement_at(const Children& children, std::size_t index, const Na
   statement.names = names_of_statement(node, children.source, names.imported);
   statement.runs_code = reads_code(statement.names, names.code);
   statement.is_import = is_import_statement(node, FutureImports::Excluded);
+  statement.simple = statement.is_import || kind_of(node) == NodeKind::ExpressionStatement;
+  const std::size_t top = comments_above(children, index);
+  statement.joins_previous = top > 0 && !is_whole_line_comment(children.nodes[top - 1]) &&
+                             ts_node_end_point(children.nodes[top - 1]).row + 1 ==
+                                 ts_node_start_point(children.nodes[top]).row;
   statement.movable = !statement.runs_code && !statement.names.binds_unknown &&
                       movable_shape(node, children.source) &&
                       lay_out(children, index, line_ending, statement);
@@ -177,8 +184,12 @@ bool place_insertion(const Children& children, std::size_t first, ModuleView& vi
   std::size_t top = comments_above(children, first);
   std::size_t below_opening = top;  // the block below the topmost one
   while (top > 0 && is_whole_line_comment(children.nodes[top - 1])) {
+    const std::size_t block = comments_above(children, top - 1);
+    const bool trails = block > 0 && ts_node_end_point(children.nodes[block - 1]).row + 1 ==
+                                         ts_node_start_point(children.nodes[block]).row;
+    if (trails) break;  // the comment lines right below a statement are its own
     below_opening = top;
-    top = comments_above(children, top - 1);
+    top = block;
   }
   bool preceded = false;
   for (std::size_t i = 0; i < top; ++i) preceded = preceded || !is_comment(children.nodes[i]);

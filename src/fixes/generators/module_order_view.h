@@ -24,6 +24,10 @@ struct ViewStatement {
   StatementNames names;
   bool runs_code = false;  // reads a name whose use may run the module's own code
   bool is_import = false;
+  bool simple = false;  // an expression statement, an assignment or an import
+  // Its lines (its comment lines included) start on the line right after
+  // the previous statement's.
+  bool joins_previous = false;
   // An assignment or import alone on its lines, without a continuation
   // backslash or an error, that runs no code of the module.
   bool movable = false;
@@ -31,10 +35,11 @@ struct ViewStatement {
   // ending when its last line had none.
   std::string lines;
   std::string_view lead;  // when movable: at most two of the blank lines above those
-  // When movable: what leaves its old place, its lines and the blank lines
-  // above them (the gap below stays), and the blank lines below it when
-  // only they follow to the file's end.
+  // When movable: its lines at its old place, and to the file's end when
+  // only blank lines follow them.
   Edit removal;
+  std::uint32_t above = 0;  // when movable: where the blank lines above its lines start
+  bool gap_below = false;   // when movable: blank lines or the file's end follow its lines
 };
 
 struct ModuleView {
