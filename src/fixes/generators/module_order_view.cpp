@@ -193,7 +193,7 @@ bool place_insertion(const Children& children, std::size_t first, ModuleView& vi
   }
   bool preceded = false;
   for (std::size_t i = 0; i < top; ++i) preceded = preceded || !is_comment(children.nodes[i]);
-  if (!preceded) top = below_opening;
+  if (!preceded && top == 0) top = below_opening;
   const std::uint32_t start = ts_node_start_byte(children.nodes[top]);
   view.insertion = blank_lines_above(view.source, start, end_before(children, top));
   if (view.insertion == 0) {
