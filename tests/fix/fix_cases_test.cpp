@@ -307,6 +307,18 @@ TEST(FixCases, ManyModuleStatementsMoveInOrder) {
   EXPECT_TRUE(fixed.remaining.empty());
 }
 
+// Each call after the first def holds back the statements after it until
+// it moved; they move along with it, so a long chain settles in one run.
+TEST(FixCases, StatementsThatACallHeldBackMoveAlong) {
+  std::string tail;
+  for (int i = 1; i <= 12; ++i) tail += "\n\nC" + std::to_string(i) + " = reg.make()\n";
+  const std::string head = "import reg\n";
+  const std::string def = "\n\ndef f():\n    pass\n";
+  const FileFixes fixed = fix_snippet(head + def + tail, {SOURCE_PATH, true});
+  EXPECT_EQ(fixed.text, head + tail + def);
+  EXPECT_TRUE(fixed.remaining.empty());
+}
+
 // A run without --unsafe applies only safe fixes and counts the remaining
 // findings that an unsafe fix would repair, whichever generator offers it.
 TEST(FixCases, SafeRunCountsTheUnsafeFixes) {

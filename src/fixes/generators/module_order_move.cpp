@@ -85,12 +85,14 @@ bool joins_paragraph(std::size_t index, const ModuleView& view) {
   return statement.joins_previous && statement.simple && view.statements[index - 1].simple;
 }
 
-// Whether the statement clashes with one of the members, or continues the
-// paragraph of the last one.
+// Whether the statement clashes with one of the members, code one of them
+// runs could see it, or it continues the paragraph of the last one.
 bool follows(std::size_t later, const std::vector<std::size_t>& members, const ModuleView& view) {
   if (members.back() == later - 1 && joins_paragraph(later, view)) return true;
+  const StatementNames& names = view.statements[later].names;
   return std::any_of(members.begin(), members.end(), [&](std::size_t member) {
-    return clashes(view.statements[later].names, view.statements[member].names);
+    const ViewStatement& statement = view.statements[member];
+    return clashes(names, statement.names) || code_sees(statement, names, view.reach);
   });
 }
 
