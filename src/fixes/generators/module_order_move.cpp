@@ -3,11 +3,13 @@
 // that definition and the comments above it. Withheld when a statement it
 // would move above binds a name it reads, reads or binds a name it binds,
 // or runs code that could reach a name it reads or binds; when the module
-// reaches its namespace by name (globals(), sys.modules, ...); and when the
-// statement right after it uses what it binds and stays. Statements after
-// it that it blocks move along in the same fix, in their order, so a chain
-// of such statements settles in one round.
+// reaches its namespace by name (globals(), sys.modules, ...); and when it
+// would leave behind part of its paragraph or a statement on the lines
+// below that uses what it binds. Statements after it that it blocks move
+// along in the same fix, in their order, so a chain of such statements
+// settles in one round.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
