@@ -245,6 +245,64 @@ const FixCase CASES[] = {
     {"backslash inside a string moves", SOURCE_PATH, true,
      "def f():\n    pass\n\n\nH = \"\"\"\\\nhead\"\"\"\n",
      "H = \"\"\"\\\nhead\"\"\"\n\n\ndef f():\n    pass\n"},
+    // Code run at import time in between may reach what the statement reads.
+    {"a call of a function that fills what it reads withheld", SOURCE_PATH, true,
+     "MACROS = {}\n\n\ndef _init():\n    MACROS[\"nl\"] = \"\\n\"\n\n\n_init()\nNL = "
+     "MACROS[\"nl\"]\n",
+     "MACROS = {}\n\n\ndef _init():\n    MACROS[\"nl\"] = \"\\n\"\n\n\n_init()\nNL = "
+     "MACROS[\"nl\"]\n"},
+    {"a call that makes names through globals() withholds every move", SOURCE_PATH, true,
+     "def _makecodes(names):\n    globals().update(dict.fromkeys(names, 1))\n\n\n"
+     "_makecodes(['A'])\nOP = {A: 2}\nX = 3\n",
+     "def _makecodes(names):\n    globals().update(dict.fromkeys(names, 1))\n\n\n"
+     "_makecodes(['A'])\nOP = {A: 2}\nX = 3\n"},
+    {"sys.modules in a function withholds every move", SOURCE_PATH, true,
+     "import sys\n\n\ndef f():\n    return sys.modules[__name__]\n\n\nX = 1\n",
+     "import sys\n\n\ndef f():\n    return sys.modules[__name__]\n\n\nX = 1\n"},
+    {"a method call, a foreign decorator or base may reach any name", SOURCE_PATH, true,
+     "import reg\n\nT = [1]\n\n\nclass A(reg.Base):\n    pass\n\n\n@reg.hook\ndef g():\n"
+     "    pass\n\n\nreg.run()\nY = T\n",
+     "import reg\n\nT = [1]\n\n\nclass A(reg.Base):\n    pass\n\n\n@reg.hook\ndef g():\n"
+     "    pass\n\n\nreg.run()\nY = T\n"},
+    {"an object a function changes through another name withheld", SOURCE_PATH, true,
+     "T = []\nU = T\n\n\ndef f():\n    T.append(1)\n\n\nf()\nY = U\n",
+     "T = []\nU = T\n\n\ndef f():\n    T.append(1)\n\n\nf()\nY = U\n"},
+    {"a literal no function touches moves across a call of the module", SOURCE_PATH, true,
+     "A = 1\n\n\ndef f():\n    return 2\n\n\nf()\n\nB = A\n",
+     "A = 1\n\nB = A\n\n\ndef f():\n    return 2\n\n\nf()\n"},
+    {"a statement and the call that fills it stay together", SOURCE_PATH, true,
+     "def f():\n    pass\n\n\nm = {}\nm.update(a=1)\n",
+     "def f():\n    pass\n\n\nm = {}\nm.update(a=1)\n"},
+    {"a paragraph is not split", SOURCE_PATH, true, "def f():\n    pass\n\n\nX = 1\nprint('x')\n",
+     "def f():\n    pass\n\n\nX = 1\nprint('x')\n"},
+    {"a loop on the lines below that fills it keeps it", SOURCE_PATH, true,
+     "def f():\n    pass\n\n\nD = [-1]\nn = 0\nfor i in range(3):\n    D.append(n)\n",
+     "def f():\n    pass\n\n\nD = [-1]\nn = 0\nfor i in range(3):\n    D.append(n)\n"},
+    {"a statement glued to the def below leaves the gap above", SOURCE_PATH, true,
+     "import os\n\n\ndef f():\n    pass\n\n\nX = 1\ndef g():\n    pass\n",
+     "import os\n\n\nX = 1\n\n\ndef f():\n    pass\n\n\ndef g():\n    pass\n"},
+    // The layout a person would write.
+    {"a section comment above the first def stays with it", SOURCE_PATH, true,
+     "import os\n\n# Helpers\n\ndef f():\n    pass\n\n\nX = 1\n",
+     "import os\n\n\nX = 1\n\n# Helpers\n\ndef f():\n    pass\n"},
+    {"the file's opening comment stays first, a section comment with the def", SOURCE_PATH, true,
+     "# License\n\n# Helpers\n\ndef f():\n    pass\n\n\nX = 1\n",
+     "# License\n\n\nX = 1\n\n# Helpers\n\ndef f():\n    pass\n"},
+    {"a run between defs leaves one gap", SOURCE_PATH, true,
+     "import os\n\n\ndef a():\n    pass\n\n\nX = 1\nY = 2\n\n\ndef b():\n    pass\n",
+     "import os\n\n\nX = 1\nY = 2\n\n\ndef a():\n    pass\n\n\ndef b():\n    pass\n"},
+    {"section comments stay, no blank line at the end", SOURCE_PATH, true,
+     "import os\n\n\ndef f():\n    pass\n\n# Table\n\nT = (1,)\n\n# Map\n\nM = {}\n",
+     "import os\n\nT = (1,)\n\nM = {}\n\n\ndef f():\n    pass\n\n# Table\n\n# Map\n"},
+    {"no gap longer than two blank lines", SOURCE_PATH, true,
+     "import os\n\n\ndef f():\n    pass\n\n\n\n\nX = 1\n",
+     "import os\n\n\nX = 1\n\n\ndef f():\n    pass\n"},
+    // Line endings as the file's.
+    {"a CRLF last line without a line ending", SOURCE_PATH, true,
+     "import os\r\n\r\n\r\ndef f():\r\n    pass\r\n\r\n\r\nX = 1",
+     "import os\r\n\r\n\r\nX = 1\r\n\r\n\r\ndef f():\r\n    pass\r\n"},
+    {"a CRLF last line without a line ending to the file's start", SOURCE_PATH, true,
+     "def f():\r\n    pass\r\n\r\n\r\nX = 1", "X = 1\r\n\r\n\r\ndef f():\r\n    pass\r\n"},
     // TOL-014
     {"model subclass takes and passes a parent", SOURCE_PATH, true,
      "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
@@ -305,6 +363,18 @@ TEST(FixCases, ManyModuleStatementsMoveInOrder) {
   const FixRun run{SOURCE_PATH, true};
   const FileFixes fixed = fix_snippet("import os\n\n\n" + def + "\n\n" + tail, run);
   EXPECT_EQ(fixed.text, "import os\n\n\n" + moved + "\n\n" + def);
+  EXPECT_TRUE(fixed.remaining.empty());
+}
+
+// Each call after the first def holds back the statements after it until
+// it moved; they move along with it, so a long chain settles in one run.
+TEST(FixCases, StatementsThatACallHeldBackMoveAlong) {
+  std::string tail;
+  for (int i = 1; i <= 12; ++i) tail += "\n\nC" + std::to_string(i) + " = reg.make()\n";
+  const std::string head = "import reg\n";
+  const std::string def = "\n\ndef f():\n    pass\n";
+  const FileFixes fixed = fix_snippet(head + def + tail, {SOURCE_PATH, true});
+  EXPECT_EQ(fixed.text, head + tail + def);
   EXPECT_TRUE(fixed.remaining.empty());
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "source/node_kinds.h"
 #include "source/syntax_tree.h"
@@ -50,6 +51,18 @@ Role role_for(NodeKind parent, std::string_view field, TSNode child) {
     return Role::CallsOn;
   }
   return Role::Reads;
+}
+
+// Whether a name the child of `parent` in `field` binds is only bound, its
+// old value left unread (`X = ...`, `for X in`, `import X`).
+bool binds_plainly(NodeKind parent, std::string_view field) {
+  if (parent == NodeKind::Assignment || parent == NodeKind::ForStatement) return field == "left";
+  if (parent == NodeKind::NamedExpression || parent == NodeKind::FunctionDefinition ||
+      parent == NodeKind::ClassDefinition) {
+    return field == "name";
+  }
+  return parent == NodeKind::AsPatternTarget ||
+         is_import_statement(parent, FutureImports::Included);
 }
 
 // An identifier that names no variable: an attribute after its dot, a
@@ -102,6 +115,7 @@ struct Frame {
   const NameList* outer_in_right = nullptr;  // a first `for` clause: not in force in its iterable
   bool clause_seen = false;                  // a comprehension: its first clause was met
   bool named_seen = false;                   // a named child was met
+  bool plain = false;                        // a binding target, not inside `a[i]` or `a.b`
 };
 
 struct NameWalk {
@@ -115,6 +129,11 @@ Frame child_frame(Frame& parent, TSNode parent_node, TSNode child, std::string_v
   Frame frame;
   const Role role = role_for(kind_of(parent_node), field, child);
   frame.role = role == Role::Reads ? parent.role : role;
+  const bool plain = role == Role::Reads
+                         ? parent.plain
+                         : role == Role::Binds && binds_plainly(kind_of(parent_node), field);
+  const NodeKind kind = kind_of(child);
+  frame.plain = plain && kind != NodeKind::Subscript && kind != NodeKind::Attribute;
   frame.scopes = parent.scopes;
   if (parent.scope != nullptr && kind_of(child) == NodeKind::ForInClause && !parent.clause_seen) {
     parent.clause_seen = true;
@@ -132,10 +151,30 @@ void note_identifier(NameWalk& walk, TSNode identifier, const Frame& frame) {
     if (lists(*scope, name)) return;  // the comprehension's own variable
   }
   walk.names.mentions.push_back(name);
+  if (frame.role != Role::Binds || !frame.plain) walk.names.reads.push_back(name);
   walk.names.binds_unknown = walk.names.binds_unknown || hides_names(name);
   if (frame.role == Role::Binds || (frame.role == Role::CallsOn && !lists(walk.imported, name))) {
     walk.names.binds.push_back(name);
   }
+}
+
+// A call of `callee`: by its name when it is one.
+void note_callee(NameWalk& walk, std::optional<TSNode> callee) {
+  walk.names.calls = true;
+  if (callee && kind_of(*callee) == NodeKind::Identifier) {
+    walk.names.callees.push_back(node_text(*callee, walk.source));
+  } else {
+    walk.names.calls_unknown = true;
+  }
+}
+
+// A class's bases and its metaclass run when the class is made.
+void note_bases(NameWalk& walk, TSNode bases) {
+  walk.names.calls = true;
+  for_each_named_child(bases, [&](TSNode base) {
+    note_callee(walk, kind_of(base) == NodeKind::KeywordArgument ? field_child(base, "value")
+                                                                 : std::optional(base));
+  });
 }
 
 // Records the node; false when its children are not to be walked.
@@ -145,9 +184,17 @@ bool visit(NameWalk& walk, TSNode node, Frame& frame, bool no_variable) {
     if (!no_variable) note_identifier(walk, node, frame);
   } else if (kind == NodeKind::WildcardImport) {
     walk.names.binds_unknown = true;
-  } else if (kind == NodeKind::Call || kind == NodeKind::Decorator ||
-             (kind == NodeKind::ClassDefinition && field_child(node, "superclasses"))) {
-    walk.names.calls = true;
+  } else if (kind == NodeKind::Call) {
+    note_callee(walk, field_child(node, "function"));
+  } else if (kind == NodeKind::Decorator) {
+    note_callee(walk, ts_node_named_child_count(node) == 1
+                          ? std::optional(ts_node_named_child(node, 0))
+                          : std::nullopt);
+  } else if (kind == NodeKind::ClassDefinition) {
+    if (auto bases = field_child(node, "superclasses")) note_bases(walk, *bases);
+  } else if (is_import_statement(kind, FutureImports::Excluded)) {
+    walk.names.calls = true;  // the imported module's code runs
+    walk.names.calls_unknown = true;
   } else if (is_comprehension(kind)) {
     frame.scope = &walk.scopes.emplace_back(clause_names(node, walk.source));
     frame.scopes.push_back(frame.scope);
@@ -246,13 +293,13 @@ NameList code_names(TSNode root, std::string_view source, const NameList& import
 
 FunctionNames function_names(TSNode root, std::string_view source) {
   FunctionNames names;
-  std::uint32_t body_start = 0;  // the outermost function body the walk is in
+  std::uint32_t body_start = 0;  // the outermost function or lambda body the walk is in
   std::uint32_t body_end = 0;
   walk_subtree(root, [&](TSNode node) {
     const NodeKind kind = kind_of(node);
     const std::uint32_t start = ts_node_start_byte(node);
     const bool in_body = start >= body_start && start < body_end;
-    if (kind == NodeKind::FunctionDefinition && !in_body) {
+    if ((kind == NodeKind::FunctionDefinition || kind == NodeKind::Lambda) && !in_body) {
       if (auto body = field_child(node, "body")) {
         body_start = ts_node_start_byte(*body);
         body_end = ts_node_end_byte(*body);

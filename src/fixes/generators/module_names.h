@@ -13,10 +13,17 @@ namespace tolvar {
 using NameList = std::vector<std::string_view>;
 
 struct StatementNames {
-  NameList binds;              // bound, assigned into, or handed to a call that may change it
-  NameList mentions;           // every identifier it evaluates or binds (binds included)
+  NameList binds;     // bound, assigned into, or handed to a call that may change it
+  NameList mentions;  // every identifier it evaluates or binds (binds included)
+  // The mentions whose value it reads or changes in place: all but the
+  // names it only binds (`X = ...`, `for X in`, `import X`).
+  NameList reads;
   bool binds_unknown = false;  // a star import, exec(), globals() and the like
-  bool calls = false;          // a call, a decorator or class bases run at import time
+  bool calls = false;          // a call, a decorator, class bases or an import run at import time
+  NameList callees;            // the names it calls: `f(...)`, `@f`, a class's bases
+  // It calls what no name tells: a method, a call's result, `@a.b`, an
+  // import (the imported module's code).
+  bool calls_unknown = false;
 };
 
 // The names of one statement, function bodies left out (they do not run at
@@ -35,8 +42,9 @@ NameList imported_names(TSNode root, std::string_view source);
 // classes, and the top-level names assigned from them.
 NameList code_names(TSNode root, std::string_view source, const NameList& imported);
 
-// Every identifier inside function bodies, and every name a `global` or
-// `nonlocal` declares: what the module's functions may read or rebind.
+// Every identifier inside function and lambda bodies, and every name a
+// `global` or `nonlocal` declares: what the module's functions may read or
+// rebind.
 struct FunctionNames {
   NameList mentioned;
   NameList declared_global;

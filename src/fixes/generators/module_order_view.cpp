@@ -16,6 +16,13 @@ struct Children {
 
 bool is_comment(TSNode node) { return kind_of(node) == NodeKind::Comment; }
 
+// A comment alone on its line, below the file's first two lines (a `#!`
+// line, an encoding).
+bool is_whole_line_comment(TSNode node) {
+  const TSPoint start = ts_node_start_point(node);
+  return is_comment(node) && start.column == 0 && start.row >= 2;
+}
+
 std::optional<std::size_t> first_definition(const Children& children) {
   for (std::size_t i = 0; i < children.nodes.size(); ++i) {
     const NodeKind kind = kind_of(children.nodes[i]);
@@ -31,8 +38,7 @@ std::size_t comments_above(const Children& children, std::size_t index) {
   std::size_t top = index;
   while (top > 0) {
     const TSNode above = children.nodes[top - 1];
-    const TSPoint start = ts_node_start_point(above);
-    if (!is_comment(above) || start.column != 0 || start.row < 2 ||
+    if (!is_whole_line_comment(above) ||
         ts_node_end_point(above).row + 1 != ts_node_start_point(children.nodes[top]).row) {
       break;
     }
@@ -96,8 +102,27 @@ bool movable_shape(TSNode statement, std::string_view source) {
   return inner == NodeKind::Assignment || inner == NodeKind::AugmentedAssignment;
 }
 
+// How the file's lines end: as its first line does.
+std::string_view line_ending_of(std::string_view source) {
+  const std::size_t end = source.find('\n');
+  return end != std::string_view::npos && end > 0 && source[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// The last two of the blank lines: a moved statement makes no longer gap
+// than the two blank lines that part top-level definitions.
+std::string_view last_two_lines(std::string_view blank_lines) {
+  std::size_t start = blank_lines.size();
+  for (int line = 0; line < 2 && start > 0; ++line) {
+    const std::size_t end_above =
+        start >= 2 ? blank_lines.rfind('\n', start - 2) : std::string_view::npos;
+    start = end_above == std::string_view::npos ? 0 : end_above + 1;
+  }
+  return blank_lines.substr(start);
+}
+
 // The lines the statement takes along and what leaves its old place.
-bool lay_out(const Children& children, std::size_t index, ViewStatement& statement) {
+bool lay_out(const Children& children, std::size_t index, std::string_view line_ending,
+             ViewStatement& statement) {
   const std::size_t last = last_with_comment(children, index);
   if (last == SIZE_MAX) return false;
   const std::size_t top = comments_above(children, index);
@@ -106,16 +131,15 @@ bool lay_out(const Children& children, std::size_t index, ViewStatement& stateme
                                          ts_node_end_byte(children.nodes[last]), source);
   if (!lines) return false;
   statement.lines = source.substr(lines->start, lines->end - lines->start);
-  if (!statement.lines.ends_with('\n')) {
-    statement.lines += statement.lines.find('\r') != std::string::npos ? "\r\n" : "\n";
-  }
-  const std::uint32_t ceiling = last + 1 < children.nodes.size()
-                                    ? ts_node_start_byte(children.nodes[last + 1])
-                                    : static_cast<std::uint32_t>(source.size());
+  if (!statement.lines.ends_with('\n')) statement.lines += line_ending;
   const std::uint32_t above = blank_lines_above(source, lines->start, end_before(children, top));
-  statement.below = blank_lines_below(source, lines->end, ceiling);
-  statement.removal = {lines->start, lines->end, {}};
-  statement.lead = source.substr(above, lines->start - above);
+  statement.lead = last_two_lines(source.substr(above, lines->start - above));
+  const auto size = static_cast<std::uint32_t>(source.size());
+  const std::uint32_t below = blank_lines_below(source, lines->end, size);
+  const bool ends_file = last + 1 == children.nodes.size() && below == size;
+  statement.removal = {lines->start, ends_file ? size : lines->end, {}};
+  statement.above = above;
+  statement.gap_below = ends_file || below > lines->end;
   return true;
 }
 
@@ -131,54 +155,52 @@ struct Names {
   NameList code;
 };
 
-ViewStatement statement_at(const Children& children, std::size_t index, const Names& names) {
+ViewStatement statement_at(const Children& children, std::size_t index, const Names& names,
+                           std::string_view line_ending) {
   const TSNode node = children.nodes[index];
   ViewStatement statement;
   statement.start = ts_node_start_byte(node);
   statement.names = names_of_statement(node, children.source, names.imported);
   statement.runs_code = reads_code(statement.names, names.code);
   statement.is_import = is_import_statement(node, FutureImports::Excluded);
+  statement.simple = statement.is_import || kind_of(node) == NodeKind::ExpressionStatement;
+  const std::size_t top = comments_above(children, index);
+  statement.joins_previous = top > 0 && !is_whole_line_comment(children.nodes[top - 1]) &&
+                             ts_node_end_point(children.nodes[top - 1]).row + 1 ==
+                                 ts_node_start_point(children.nodes[top]).row;
   statement.movable = !statement.runs_code && !statement.names.binds_unknown &&
-                      movable_shape(node, children.source) && lay_out(children, index, statement);
+                      movable_shape(node, children.source) &&
+                      lay_out(children, index, line_ending, statement);
   return statement;
 }
 
-// Where moved statements land: above the blank lines before the first
-// definition's comment lines; at the file's start, two blank lines follow
-// each one.
+// Where moved statements land: just below what precedes the first
+// definition, so that the comments above it stay with it: its own comment
+// lines and the section comments (each followed by a blank line) between it
+// and that statement. When only comments precede, the file's opening ones
+// stay first. At the file's start, two blank lines follow each one.
 bool place_insertion(const Children& children, std::size_t first, ModuleView& view) {
   if (ts_node_start_point(children.nodes[first]).column != 0) return false;
-  const std::size_t top = comments_above(children, first);
+  std::size_t top = comments_above(children, first);
+  std::size_t below_opening = top;  // the block below the topmost one
+  while (top > 0 && is_whole_line_comment(children.nodes[top - 1])) {
+    const std::size_t block = comments_above(children, top - 1);
+    const bool trails = block > 0 && ts_node_end_point(children.nodes[block - 1]).row + 1 ==
+                                         ts_node_start_point(children.nodes[block]).row;
+    if (trails) break;  // the comment lines right below a statement are its own
+    below_opening = top;
+    top = block;
+  }
+  bool preceded = false;
+  for (std::size_t i = 0; i < top; ++i) preceded = preceded || !is_comment(children.nodes[i]);
+  if (!preceded && top == 0) top = below_opening;
   const std::uint32_t start = ts_node_start_byte(children.nodes[top]);
   view.insertion = blank_lines_above(view.source, start, end_before(children, top));
   if (view.insertion == 0) {
-    const std::string_view line = view.source.substr(0, view.source.find('\n'));
-    view.gap = line.ends_with('\r') ? "\r\n\r\n" : "\n\n";
+    view.gap = line_ending_of(view.source);
+    view.gap += view.gap;
   }
   return true;
-}
-
-// Which blank lines leave with each statement, so that a run of moved
-// statements leaves one gap where it stood (none at the file's end), and
-// the removals of neighbours never overlap: one followed by another that
-// may move takes the blank lines below it; the first of a run takes those
-// above it when the run reaches the file's end, or when it is alone and
-// blank lines or the file's end follow.
-void join_runs(std::vector<ViewStatement>& statements, std::string_view source) {
-  bool tail_moves = true;  // every statement from here to the file's end may move
-  for (std::size_t i = statements.size(); i-- > 0;) {
-    ViewStatement& statement = statements[i];
-    tail_moves = tail_moves && statement.movable;
-    if (!statement.movable) continue;
-    const bool next_moves = i + 1 < statements.size() && statements[i + 1].movable;
-    const bool first_of_run = !statements[i - 1].movable;  // statement 0 never moves
-    const bool blank_or_end =
-        statement.below > statement.removal.end || statement.removal.end == source.size();
-    if (next_moves) statement.removal.end = statement.below;
-    if (first_of_run && (tail_moves || (!next_moves && blank_or_end))) {
-      statement.removal.start = static_cast<std::uint32_t>(statement.lead.data() - source.data());
-    }
-  }
 }
 
 }  // namespace
@@ -190,32 +212,23 @@ std::optional<std::size_t> ModuleView::index_at(std::uint32_t byte) const {
   return std::nullopt;
 }
 
-const FunctionNames& ModuleView::functions() {
-  if (!functions_found) functions_found = function_names(root, source);
-  return *functions_found;
-}
-
 std::optional<ModuleView> module_view(const FixSite& site) {
   if (ts_node_has_error(site.root)) return std::nullopt;  // names are not sure then
   Children children{{}, site.source};
   for_each_child(site.root, [&](TSNode child) { children.nodes.push_back(child); });
   const auto first = first_definition(children);
-  ModuleView view{site.root, site.source, {}, 0, {}, {}, std::nullopt};
+  ModuleView view{site.root, site.source, {}, 0, {}, {}};
   if (!first || !place_insertion(children, *first, view)) return std::nullopt;
   Names names;
   names.imported = imported_names(site.root, site.source);
   names.code = code_names(site.root, site.source, names.imported);
-  for (std::size_t i = 0; i < children.nodes.size(); ++i) {
+  view.reach = module_reach(site.root, site.source, names.imported);
+  const std::string_view line_ending = line_ending_of(site.source);
+  for (std::size_t i = *first; i < children.nodes.size(); ++i) {
     if (!is_named(children.nodes[i]) || is_comment(children.nodes[i])) continue;
-    if (i >= *first) {
-      view.statements.push_back(statement_at(children, i, names));
-      continue;
-    }
-    const NameList bound = names_of_statement(children.nodes[i], site.source, names.imported).binds;
-    view.bound_early.insert(view.bound_early.end(), bound.begin(), bound.end());
+    view.statements.push_back(statement_at(children, i, names, line_ending));
   }
   view.statements.front().movable = false;  // the definition itself
-  join_runs(view.statements, site.source);
   return view;
 }
 

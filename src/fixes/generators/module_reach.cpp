@@ -1,0 +1,163 @@
+#include "fixes/generators/module_reach.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "source/node_kinds.h"
+#include "source/syntax_tree.h"
+
+namespace tolvar {
+namespace {
+
+using namespace std::string_view_literals;
+
+// Names through which code reaches a namespace by name.
+constexpr std::array NAMESPACE_OPENERS{
+    "globals"sv, "vars"sv,        "exec"sv,      "eval"sv,       "__dict__"sv,
+    "modules"sv, "__globals__"sv, "f_globals"sv, "__import__"sv, "import_module"sv};
+
+// Builtins that call nothing but the methods of what they are handed.
+constexpr std::array PLAIN_BUILTINS{
+    "abs"sv,        "all"sv,       "any"sv,          "bin"sv,         "bool"sv,      "bytearray"sv,
+    "bytes"sv,      "callable"sv,  "chr"sv,          "classmethod"sv, "complex"sv,   "dict"sv,
+    "divmod"sv,     "enumerate"sv, "filter"sv,       "float"sv,       "format"sv,    "frozenset"sv,
+    "hasattr"sv,    "hash"sv,      "hex"sv,          "id"sv,          "int"sv,       "isinstance"sv,
+    "issubclass"sv, "iter"sv,      "len"sv,          "list"sv,        "map"sv,       "max"sv,
+    "min"sv,        "next"sv,      "object"sv,       "oct"sv,         "ord"sv,       "pow"sv,
+    "property"sv,   "range"sv,     "repr"sv,         "reversed"sv,    "round"sv,     "set"sv,
+    "slice"sv,      "sorted"sv,    "staticmethod"sv, "str"sv,         "sum"sv,       "tuple"sv,
+    "type"sv,       "zip"sv,       "Exception"sv,    "ValueError"sv,  "TypeError"sv, "KeyError"sv};
+
+// Node types of literals and the operators over them.
+constexpr std::array CONSTANT_TYPES{"integer"sv,
+                                    "float"sv,
+                                    "true"sv,
+                                    "false"sv,
+                                    "none"sv,
+                                    "ellipsis"sv,
+                                    "string"sv,
+                                    "string_start"sv,
+                                    "string_content"sv,
+                                    "string_end"sv,
+                                    "escape_sequence"sv,
+                                    "concatenated_string"sv,
+                                    "unary_operator"sv,
+                                    "binary_operator"sv,
+                                    "parenthesized_expression"sv,
+                                    "tuple"sv,
+                                    "comment"sv};
+
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Whether the expression is made of literals of immutable values only.
+bool is_constant(TSNode expression) {
+  bool constant = true;
+  walk_subtree(expression, [&](TSNode node) {
+    if (is_named(node) && !among(CONSTANT_TYPES, ts_node_type(node))) constant = false;
+    return constant ? Descend::Into : Descend::Stop;
+  });
+  return constant;
+}
+
+// The name a top-level `NAME = literal` binds, or nothing.
+std::optional<std::string_view> constant_binding(TSNode statement, std::string_view source) {
+  if (kind_of(statement) != NodeKind::ExpressionStatement ||
+      ts_node_named_child_count(statement) != 1) {
+    return std::nullopt;
+  }
+  const TSNode assignment = ts_node_named_child(statement, 0);
+  if (kind_of(assignment) != NodeKind::Assignment) return std::nullopt;
+  const auto left = field_child(assignment, "left");
+  const auto right = field_child(assignment, "right");
+  if (!left || !right || kind_of(*left) != NodeKind::Identifier || !is_constant(*right)) {
+    return std::nullopt;
+  }
+  return node_text(*left, source);
+}
+
+// Whether calling the definition runs only the module's own code and
+// builtins: undecorated, and a class only of bases already known.
+bool plain_definition(TSNode statement, std::string_view source, const NameList& known) {
+  const NodeKind kind = kind_of(statement);
+  if (kind == NodeKind::FunctionDefinition) return true;
+  if (kind != NodeKind::ClassDefinition) return false;
+  const auto bases = field_child(statement, "superclasses");
+  bool plain = true;
+  if (bases) {
+    for_each_named_child(*bases, [&](TSNode base) {
+      plain =
+          plain && kind_of(base) == NodeKind::Identifier && lists(known, node_text(base, source));
+    });
+  }
+  return plain;
+}
+
+bool opens_namespace(TSNode root, std::string_view source, const NameList& imported) {
+  bool open = false;
+  walk_subtree(root, [&](TSNode node) {
+    const NodeKind kind = kind_of(node);
+    if (kind == NodeKind::Identifier) {
+      open = open || among(NAMESPACE_OPENERS, node_text(node, source));
+    } else if (kind == NodeKind::Call) {
+      const auto function = field_child(node, "function");
+      const auto arguments = field_child(node, "arguments");
+      const std::string_view name = function ? node_text(*function, source) : "";
+      if ((name == "setattr" || name == "delattr") && arguments &&
+          ts_node_named_child_count(*arguments) > 0) {
+        const TSNode target = ts_node_named_child(*arguments, 0);
+        open = open || kind_of(target) != NodeKind::Identifier ||
+               lists(imported, node_text(target, source));
+      }
+    }
+    return open ? Descend::Stop : Descend::Into;
+  });
+  return open;
+}
+
+std::size_t count_of(const NameList& names, std::string_view name) {
+  return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
+}
+
+}  // namespace
+
+ModuleReach module_reach(TSNode root, std::string_view source, const NameList& imported) {
+  ModuleReach reach;
+  reach.functions = function_names(root, source);
+  reach.namespace_open = opens_namespace(root, source, imported);
+  NameList constant_bound;
+  NameList other_bound;
+  std::vector<TSNode> definitions;
+  for_each_named_child(root, [&](TSNode statement) {
+    if (kind_of(statement) == NodeKind::Comment) return;
+    const NameList binds = names_of_statement(statement, source, imported).binds;
+    reach.bound.insert(reach.bound.end(), binds.begin(), binds.end());
+    const auto constant = constant_binding(statement, source);
+    NameList& into = constant ? constant_bound : other_bound;
+    into.insert(into.end(), binds.begin(), binds.end());
+    definitions.push_back(statement);
+  });
+  for (const std::string_view name : constant_bound) {
+    if (!lists(other_bound, name) && !lists(reach.functions.declared_global, name)) {
+      reach.constants.push_back(name);
+    }
+  }
+  for (const std::string_view name : PLAIN_BUILTINS) {
+    if (!lists(reach.bound, name)) reach.known_callees.push_back(name);
+  }
+  for (const TSNode statement : definitions) {
+    const auto name = field_child(statement, "name");
+    if (!name || !plain_definition(statement, source, reach.known_callees)) continue;
+    const std::string_view text = node_text(*name, source);
+    if (count_of(reach.bound, text) == 1 && !lists(reach.functions.declared_global, text)) {
+      reach.known_callees.push_back(text);
+    }
+  }
+  return reach;
+}
+
+}  // namespace tolvar
