@@ -136,5 +136,30 @@ TEST(NestedImportBindings, DeletionSeesTheModuleAndTheFunctionsAroundIt) {
   }
 }
 
+// The move takes the import to module level, so the same bindings decide it.
+TEST(NestedImportBindings, MoveWithheldWhereTheNameIsBoundAgain) {
+  const std::string head = "import os\n\n";
+  const std::string nested = "def f(x):\n    import json\n    y = json.dumps(x)\n";
+  const Module modules[] = {
+      {"with target", head + nested + "    with x as json: pass\n", false},
+      {"walrus", head + nested + "    (json := None)\n", false},
+      {"match capture", head + nested + "    match x:\n        case json: pass\n", false},
+      {"parameter", head + "def f(json):\n    import json\n    return json\n", false},
+      {"a function binds it as global",
+       head + nested + "\ndef g():\n    global json\n    json = None\n", false},
+      {"a star import", head + "from a import *\n\n" + nested, false},
+      {"a function around it binds it",
+       head +
+           "def g(json):\n    def f(x):\n        import json\n        return json\n    return f\n",
+       false},
+      {"a nested function binds its own", head + nested + "    def g():\n        json = 1\n", true},
+  };
+  for (const Module& m : modules) {
+    SCOPED_TRACE(m.name);
+    const std::string fixed = fix_snippet(m.text, {"src/module.py", true}).text;
+    EXPECT_EQ(fixed != m.text, m.fixed) << fixed;
+  }
+}
+
 }  // namespace
 }  // namespace tolvar::testing
