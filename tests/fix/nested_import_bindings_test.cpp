@@ -127,6 +127,9 @@ TEST(NestedImportBindings, DeletionSeesTheModuleAndTheFunctionsAroundIt) {
        true},
       {"another function binds its own", "import os\n\n" + nested + "\ndef g():\n    os = 1\n",
        true},
+      {"at module level under an if", "import os\n\nif x:\n    import os\n    y = os.sep\n", true},
+      {"at module level, the name bound between",
+       "import os\n\nos = None\nif x:\n    import os\n    y = os.sep\n", false},
       {"a function around it binds nothing", "import os\n\ndef g(a):\n    b = a\n" + method, true},
   };
   for (const Module& m : modules) {

@@ -64,8 +64,9 @@ const ModuleGlobals& module_globals(const FixSite& site) {
 }
 
 // Whether every name the nested import binds, once it is gone, means the
-// module's import wherever the function sees it: neither the function nor
-// one around it binds the name elsewhere, and the module binds it only there.
+// module's import wherever the import's scope sees it: neither its function
+// nor one around it binds the name elsewhere, and the module binds it only
+// there (and in the import itself, when it stands at module level).
 bool names_resolve_to(TSNode module_import, TSNode import, const FixSite& site) {
   const ModuleGlobals& globals = module_globals(site);
   if (!globals.bindings) return false;
@@ -73,15 +74,18 @@ bool names_resolve_to(TSNode module_import, TSNode import, const FixSite& site) 
   for (const TSNode function : enclosing_functions(import)) {
     functions.push_back(scope_bindings(function, site.source));
   }
-  if (functions.empty() || functions.front().unknown) return false;
+  const ScopeBindings& own = functions.empty() ? *globals.bindings : functions.front();
+  if (own.unknown) return false;
   bool binds = false;
-  for (const NameBinding& binding : functions.front().bound) {
+  for (const NameBinding& binding : own.bound) {
     if (!ts_node_eq(binding.at, import)) continue;
     binds = true;
     const bool rebound = std::any_of(functions.begin(), functions.end(), [&](const auto& scope) {
-      return binds_elsewhere(scope, binding.name, import);
+      return binds_elsewhere(scope, binding.name, {import});
     });
-    if (rebound || binds_elsewhere(*globals.bindings, binding.name, module_import)) return false;
+    if (rebound || binds_elsewhere(*globals.bindings, binding.name, {module_import, import})) {
+      return false;
+    }
   }
   return binds;
 }

@@ -215,11 +215,13 @@ ScopeBindings scope_bindings(TSNode scope, std::string_view source) {
   return bindings;
 }
 
-bool binds_elsewhere(const ScopeBindings& bindings, std::string_view name, TSNode except) {
+bool binds_elsewhere(const ScopeBindings& bindings, std::string_view name,
+                     std::initializer_list<TSNode> except) {
   const auto& nonlocal = bindings.nonlocal_inside;
   if (std::find(nonlocal.begin(), nonlocal.end(), name) != nonlocal.end()) return true;
   return std::any_of(bindings.bound.begin(), bindings.bound.end(), [&](const NameBinding& b) {
-    return b.name == name && !ts_node_eq(b.at, except);
+    return b.name == name && std::none_of(except.begin(), except.end(),
+                                          [&](TSNode node) { return ts_node_eq(b.at, node); });
   });
 }
 

@@ -7,6 +7,7 @@
 #include <tree_sitter/api.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +40,10 @@ struct ScopeBindings {
 // they evaluate here (defaults, decorators, bases, iterables) count.
 ScopeBindings scope_bindings(TSNode scope, std::string_view source);
 
-// Whether the scope binds or declares the name anywhere but at `except`, or
-// a scope nested in it declares it `nonlocal`.
-bool binds_elsewhere(const ScopeBindings& bindings, std::string_view name, TSNode except);
+// Whether the scope binds or declares the name anywhere but at the nodes of
+// `except`, or a scope nested in it declares it `nonlocal`.
+bool binds_elsewhere(const ScopeBindings& bindings, std::string_view name,
+                     std::initializer_list<TSNode> except);
 
 // The bindings of the module's global names: the module scope's, and those
 // of every function or class body that declares a name `global` and binds it.

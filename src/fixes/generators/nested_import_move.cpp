@@ -75,12 +75,12 @@ bool mentions(TSNode top, std::string_view name, std::string_view source, TSNode
 // module binds it (a function or class that declares it `global` included).
 bool rebinds(TSNode function, std::string_view name, const FixSite& site, TSNode except) {
   const ScopeBindings module = module_bindings(site.root, site.source);
-  if (module.unknown || binds_elsewhere(module, name, except)) return true;
+  if (module.unknown || binds_elsewhere(module, name, {except})) return true;
   std::vector<TSNode> functions = enclosing_functions(function);
   functions.insert(functions.begin(), function);
   return std::any_of(functions.begin(), functions.end(), [&](TSNode scope) {
     const ScopeBindings bindings = scope_bindings(scope, site.source);
-    return bindings.unknown || binds_elsewhere(bindings, name, except);
+    return bindings.unknown || binds_elsewhere(bindings, name, {except});
   });
 }
 
