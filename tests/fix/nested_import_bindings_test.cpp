@@ -130,6 +130,12 @@ TEST(NestedImportBindings, DeletionSeesTheModuleAndTheFunctionsAroundIt) {
       {"at module level under an if", "import os\n\nif x:\n    import os\n    y = os.sep\n", true},
       {"at module level, the name bound between",
        "import os\n\nos = None\nif x:\n    import os\n    y = os.sep\n", false},
+      {"its function's type parameter", "import os\n\ndef f[os]():\n    import os\n    return os\n",
+       false},
+      {"a type parameter of a class around it", "import os\n\nclass C[os]:\n" + method.substr(13),
+       false},
+      {"f_globals", "import os, sys\n\n" + nested + "\nsys._getframe().f_globals['os'] = 1\n",
+       false},
       {"a function around it binds nothing", "import os\n\ndef g(a):\n    b = a\n" + method, true},
   };
   for (const Module& m : modules) {
@@ -155,6 +161,7 @@ TEST(NestedImportBindings, MoveWithheldWhereTheNameIsBoundAgain) {
        head +
            "def g(json):\n    def f(x):\n        import json\n        return json\n    return f\n",
        false},
+      {"a type parameter", head + "def f[json](x):\n    import json\n    return json\n", false},
       {"a nested function binds its own", head + nested + "    def g():\n        json = 1\n", true},
   };
   for (const Module& m : modules) {

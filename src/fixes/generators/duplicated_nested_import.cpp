@@ -65,8 +65,9 @@ const ModuleGlobals& module_globals(const FixSite& site) {
 
 // Whether every name the nested import binds, once it is gone, means the
 // module's import wherever the import's scope sees it: neither its function
-// nor one around it binds the name elsewhere, and the module binds it only
-// there (and in the import itself, when it stands at module level).
+// nor one around it binds the name elsewhere (a type parameter included),
+// and the module binds it only there (and in the import itself, when it
+// stands at module level).
 bool names_resolve_to(TSNode module_import, TSNode import, const FixSite& site) {
   const ModuleGlobals& globals = module_globals(site);
   if (!globals.bindings) return false;
@@ -83,7 +84,8 @@ bool names_resolve_to(TSNode module_import, TSNode import, const FixSite& site) 
     const bool rebound = std::any_of(functions.begin(), functions.end(), [&](const auto& scope) {
       return binds_elsewhere(scope, binding.name, {import});
     });
-    if (rebound || binds_elsewhere(*globals.bindings, binding.name, {module_import, import})) {
+    if (rebound || binds_elsewhere(*globals.bindings, binding.name, {module_import, import}) ||
+        type_parameter_around(import, binding.name, site.source)) {
       return false;
     }
   }

@@ -179,8 +179,9 @@ void walk_scope(std::vector<TSNode> pending, const Collector& collector) {
 }
 
 bool hides_names(std::string_view name) {
-  static constexpr std::array NAMES{"globals"sv, "vars"sv,    "locals"sv,  "exec"sv,
-                                    "eval"sv,    "setattr"sv, "delattr"sv, "__dict__"sv};
+  static constexpr std::array NAMES{"globals"sv,     "vars"sv,        "locals"sv,   "exec"sv,
+                                    "eval"sv,        "setattr"sv,     "delattr"sv,  "__dict__"sv,
+                                    "__setattr__"sv, "__delattr__"sv, "f_globals"sv};
   return std::find(NAMES.begin(), NAMES.end(), name) != NAMES.end();
 }
 
@@ -253,6 +254,21 @@ bool hides_bindings(TSNode root, std::string_view source) {
     return hidden ? Descend::Stop : Descend::Into;
   });
   return hidden;
+}
+
+bool type_parameter_around(TSNode node, std::string_view name, std::string_view source) {
+  bool found = false;
+  for (TSNode up = ts_node_parent(node); !found && !ts_node_is_null(up); up = ts_node_parent(up)) {
+    const NodeKind kind = kind_of(up);
+    if (kind != NodeKind::FunctionDefinition && kind != NodeKind::ClassDefinition) continue;
+    const auto parameters = field_child(up, "type_parameters");
+    if (!parameters) continue;
+    walk_subtree(*parameters, [&](TSNode part) {
+      found = kind_of(part) == NodeKind::Identifier && node_text(part, source) == name;
+      return found ? Descend::Stop : Descend::Into;
+    });
+  }
+  return found;
 }
 
 std::vector<TSNode> enclosing_functions(TSNode node) {

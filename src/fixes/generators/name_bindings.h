@@ -51,8 +51,12 @@ ScopeBindings module_bindings(TSNode root, std::string_view source);
 
 // Whether the module may bind or change names where the tree does not show
 // it: a star import, globals(), vars(), locals(), exec, eval, setattr,
-// delattr or a `__dict__`, or a syntax error.
+// delattr, `__dict__` or `f_globals`, or a syntax error.
 bool hides_bindings(TSNode root, std::string_view source);
+
+// Whether a function or class around the node declares a type parameter of
+// that name: its functions see it, class bodies between or not.
+bool type_parameter_around(TSNode node, std::string_view name, std::string_view source);
 
 // The functions and lambdas enclosing the node, innermost first (class
 // bodies left out: their names are not seen from the functions inside them).

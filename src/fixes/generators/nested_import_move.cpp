@@ -76,6 +76,7 @@ bool mentions(TSNode top, std::string_view name, std::string_view source, TSNode
 bool rebinds(TSNode function, std::string_view name, const FixSite& site, TSNode except) {
   const ScopeBindings module = module_bindings(site.root, site.source);
   if (module.unknown || binds_elsewhere(module, name, {except})) return true;
+  if (type_parameter_around(except, name, site.source)) return true;
   std::vector<TSNode> functions = enclosing_functions(function);
   functions.insert(functions.begin(), function);
   return std::any_of(functions.begin(), functions.end(), [&](TSNode scope) {
