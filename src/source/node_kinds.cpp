@@ -101,6 +101,7 @@ constexpr GrammarName GRAMMAR_NAMES[] = {
     {"as_pattern_target", NodeKind::AsPatternTarget, true},
     {"case_pattern", NodeKind::CasePattern, true},
     {"wildcard_import", NodeKind::WildcardImport, true},
+    {"type_alias_statement", NodeKind::TypeAliasStatement, true},
 
     // Tokens, which share their texts with no named node kind.
     {"==", NodeKind::EqualsOperator, false},

@@ -79,6 +79,7 @@ enum class NodeKind : std::uint8_t {
   AsPatternTarget,
   CasePattern,
   WildcardImport,
+  TypeAliasStatement,
   // Operator and keyword tokens:
   EqualsOperator,  // ==
   IsOperator,      // is
@@ -155,6 +156,7 @@ constexpr InExpressions where_in_expressions(NodeKind kind) {
     case NodeKind::ExpressionStatement:
     case NodeKind::AugmentedAssignment:
     case NodeKind::WildcardImport:
+    case NodeKind::TypeAliasStatement:
     case NodeKind::StatementContainer:
       return InExpressions::Never;
     case NodeKind::Other:

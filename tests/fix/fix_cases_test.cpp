@@ -108,6 +108,14 @@ const FixCase CASES[] = {
     {"module import after it withheld", SOURCE_PATH, false,
      "def f():\n    import os\n    return os\n\nimport os\n",
      "def f():\n    import os\n    return os\n\nimport os\n"},
+    {"name bound again in the function withheld", SOURCE_PATH, false,
+     "import json\n\ndef f():\n    import json\n    text = json.dumps(1)\n    json = None\n"
+     "    return text\n",
+     "import json\n\ndef f():\n    import json\n    text = json.dumps(1)\n    json = None\n"
+     "    return text\n"},
+    {"name deleted at module level withheld", SOURCE_PATH, false,
+     "import re\n\ndef f():\n    import re\n    return re.escape('a')\n\ndel re\n",
+     "import re\n\ndef f():\n    import re\n    return re.escape('a')\n\ndel re\n"},
     // TOL-007
     {"placeholder quoted, literal to single quotes", SOURCE_PATH, true,
      "logger.info(\"opening %s\", p)\n", "logger.info('opening \"%s\"', p)\n"},

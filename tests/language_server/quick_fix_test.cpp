@@ -114,6 +114,50 @@ TEST(LanguageServerQuickFix, EachFixSilencesItsFindingOnly) {
   EXPECT_GT(repairs, 5);
 }
 
+// The preferred quick fix for a nested import that module level repeats is
+// its deletion, offered only where the name then keeps its meaning.
+TEST(LanguageServerQuickFix, DeletionOfARepeatedImportOnlyWhereTheNameKeepsItsMeaning) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool offered;
+  };
+  const std::string head = "import json\n\n\ndef f():\n    import json\n    text = json.dumps(1)\n";
+  const Case cases[] = {
+      {"plain", head + "    return text\n", true},
+      {"bound again", head + "    json = None\n    return text\n", false},
+      {"deleted at module level", head + "    return text\n\n\ndel json\n", false},
+  };
+  TempDir dir;
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  int id = 10;
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string uri = file_uri(dir.path() + "/m" + std::to_string(++file) + ".py");
+    client.open(uri, c.text);
+    const auto published = client.diagnostics_for(uri);
+    ASSERT_TRUE(published);
+    int deletions = 0;
+    for (const json& diagnostic : published->at("params").at("diagnostics")) {
+      if (diagnostic["code"] != "TOL-003") continue;
+      client.request(++id, "textDocument/codeAction",
+                     {{"textDocument", {{"uri", uri}}},
+                      {"range", diagnostic["range"]},
+                      {"context", {{"diagnostics", {diagnostic}}}}});
+      const auto answer = client.answer(id);
+      ASSERT_TRUE(answer);
+      for (const json& action : answer->at("result")) {
+        if (!action["title"].get<std::string>().starts_with("TOL-003: delete")) continue;
+        EXPECT_EQ(action["isPreferred"], true);
+        ++deletions;
+      }
+    }
+    EXPECT_EQ(deletions, c.offered ? 1 : 0);
+  }
+}
+
 // source.fixAll on each golden file gives the text that tolvar-fix writes.
 TEST(LanguageServerQuickFix, FixAllEqualsTolvarFix) {
   TempDir dir;

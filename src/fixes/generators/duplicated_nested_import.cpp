@@ -1,10 +1,17 @@
 // TOL-003: a nested import whose statement (same module, same names, same
 // aliases) also stands at module level before it is deleted. Not in a class
-// body, where the import binds a class attribute.
+// body, where the import binds a class attribute. The nested import binds
+// the function's local; without it the names must resolve to the module's
+// import everywhere the function uses them, so neither the function nor a
+// function around it may bind them elsewhere, and the module may bind them
+// nowhere but in that one import.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
+#include "fixes/generators/name_bindings.h"
 #include "source/syntax_tree.h"
 
 namespace tolvar {
@@ -28,16 +35,61 @@ std::optional<TSNode> nested_import_at(const FixSite& site) {
   return node_at_finding(site, NodeKind::ImportFromStatement);
 }
 
-bool stands_at_module_level_before(TSNode import, const FixSite& site) {
+// The same statement at module level before the import.
+std::optional<TSNode> module_level_before(TSNode import, const FixSite& site) {
   const std::string key = import_key(import, site.source);
   const NodeKind kind = kind_of(import);
-  bool found = false;
+  std::optional<TSNode> found;
   for_each_named_child(site.root, [&](TSNode statement) {
     if (found || ts_node_start_byte(statement) >= ts_node_start_byte(import)) return;
     if (kind_of(statement) != kind || holds_comment_or_error(statement)) return;
-    found = import_key(statement, site.source) == key;
+    if (import_key(statement, site.source) == key) found = statement;
   });
   return found;
+}
+
+// The module's global bindings, worked out once for the text; nothing when
+// the module may bind names that the tree does not show.
+struct ModuleGlobals {
+  std::optional<ScopeBindings> bindings;
+};
+
+const ModuleGlobals& module_globals(const FixSite& site) {
+  return site.memo.get<ModuleGlobals>([&] {
+    if (hides_bindings(site.root, site.source)) return ModuleGlobals{};
+    ScopeBindings bindings = module_bindings(site.root, site.source);
+    if (bindings.unknown) return ModuleGlobals{};
+    return ModuleGlobals{std::move(bindings)};
+  });
+}
+
+// Whether every name the nested import binds, once it is gone, means the
+// module's import wherever the import's scope sees it: neither its function
+// nor one around it binds the name elsewhere (a type parameter included),
+// and the module binds it only there (and in the import itself, when it
+// stands at module level).
+bool names_resolve_to(TSNode module_import, TSNode import, const FixSite& site) {
+  const ModuleGlobals& globals = module_globals(site);
+  if (!globals.bindings) return false;
+  std::vector<ScopeBindings> functions;  // the import's function, then those around it
+  for (const TSNode function : enclosing_functions(import)) {
+    functions.push_back(scope_bindings(function, site.source));
+  }
+  const ScopeBindings& own = functions.empty() ? *globals.bindings : functions.front();
+  if (own.unknown) return false;
+  bool binds = false;
+  for (const NameBinding& binding : own.bound) {
+    if (!ts_node_eq(binding.at, import)) continue;
+    binds = true;
+    const bool rebound = std::any_of(functions.begin(), functions.end(), [&](const auto& scope) {
+      return binds_elsewhere(scope, binding.name, {import});
+    });
+    if (rebound || binds_elsewhere(*globals.bindings, binding.name, {module_import, import}) ||
+        type_parameter_around(import, binding.name, site.source)) {
+      return false;
+    }
+  }
+  return binds;
 }
 
 // Deleting the block's only statement would leave the block empty.
@@ -56,9 +108,9 @@ std::optional<Fix> fix_duplicated_nested_import(const FixSite& site) {
   const auto import = nested_import_at(site);
   if (!import || holds_comment_or_error(*import)) return std::nullopt;
   if (enclosing_scope_kind(*import) == NodeKind::ClassDefinition) return std::nullopt;
-  if (!has_other_statements(*import) || !stands_at_module_level_before(*import, site)) {
-    return std::nullopt;
-  }
+  if (!has_other_statements(*import)) return std::nullopt;
+  const auto module_import = module_level_before(*import, site);
+  if (!module_import || !names_resolve_to(*module_import, *import, site)) return std::nullopt;
   const auto lines = whole_lines_of(*import, site.source);
   if (!lines) return std::nullopt;
   return Fix{

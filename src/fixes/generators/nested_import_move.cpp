@@ -3,11 +3,13 @@
 // `try` (whose handlers may catch the import's failure), not when the names
 // it binds are bound or used at module level, or bound again in the
 // function: there the move would change what a name means.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
+#include "fixes/generators/name_bindings.h"
 #include "source/node_kinds.h"
 #include "source/syntax_tree.h"
 
@@ -68,27 +70,19 @@ bool mentions(TSNode top, std::string_view name, std::string_view source, TSNode
   return found;
 }
 
-// Whether the function binds the name again: an assignment, loop or import of it.
-bool rebinds(TSNode function, std::string_view name, std::string_view source, TSNode except) {
-  bool found = false;
-  walk_descendants(function, [&](TSNode node) {
-    if (ts_node_eq(node, except)) return Descend::Over;
-    const NodeKind kind = kind_of(node);
-    const bool declares = kind == NodeKind::GlobalStatement || kind == NodeKind::NonlocalStatement;
-    const bool binds = declares || kind == NodeKind::Assignment ||
-                       kind == NodeKind::AugmentedAssignment || kind == NodeKind::ForStatement ||
-                       kind == NodeKind::DeleteStatement;
-    if (is_import_statement(kind, FutureImports::Included)) {
-      found = node_text(node, source).find(name) != std::string_view::npos;
-    } else if (kind == NodeKind::AsPattern) {
-      found = mentions(node, name, source, except, false);
-    } else if (binds && ts_node_named_child_count(node) > 0) {
-      found = mentions(ts_node_named_child(node, 0), name, source, except, false) ||
-              (declares ? mentions(node, name, source, except, false) : false);
-    }
-    return found ? Descend::Stop : Descend::Into;
+// Whether the name means anything but the moved import in the function once
+// it is moved: the function, or one around it, binds it elsewhere, or the
+// module binds it (a function or class that declares it `global` included).
+bool rebinds(TSNode function, std::string_view name, const FixSite& site, TSNode except) {
+  const ScopeBindings module = module_bindings(site.root, site.source);
+  if (module.unknown || binds_elsewhere(module, name, {except})) return true;
+  if (type_parameter_around(except, name, site.source)) return true;
+  std::vector<TSNode> functions = enclosing_functions(function);
+  functions.insert(functions.begin(), function);
+  return std::any_of(functions.begin(), functions.end(), [&](TSNode scope) {
+    const ScopeBindings bindings = scope_bindings(scope, site.source);
+    return bindings.unknown || binds_elsewhere(bindings, name, {except});
   });
-  return found;
 }
 
 // Just past the line of the last import of the module's first run of imports.
@@ -115,10 +109,10 @@ std::optional<std::uint32_t> import_block_end(TSNode root, std::string_view sour
 
 bool name_is_free(TSNode import, TSNode function, const FixSite& site) {
   const std::vector<std::string_view> names = bound_names(import, site.source);
-  if (names.empty()) return false;
+  if (names.empty() || hides_bindings(site.root, site.source)) return false;
   for (const std::string_view name : names) {
     if (mentions(site.root, name, site.source, import, true)) return false;
-    if (rebinds(function, name, site.source, import)) return false;
+    if (rebinds(function, name, site, import)) return false;
   }
   return true;
 }
