@@ -4,6 +4,7 @@
 #include <map>
 
 #include "fixes/empty_blocks.h"
+#include "fixes/line_endings.h"
 
 namespace tolvar {
 namespace {
@@ -85,6 +86,7 @@ bool keeps_promise(const Snapshot& before, const Snapshot& after, const std::vec
                    std::span<const Fix> fixes) {
   if (!after.tree || !before.tree) return false;
   if (error_count(after) > error_count(before)) return false;
+  if (!keeps_line_endings(before.file.text, after.file.text, edits)) return false;
   if (empties_a_block(before, after, edits)) return false;
   FindingCounts counts = findings_before(before, edits);
   return all_known(counts, after, edits) && targets_gone(counts, before, edits, fixes);

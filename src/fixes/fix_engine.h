@@ -2,10 +2,11 @@
 // kept. After a batch of fixes is applied the text is parsed and analysed
 // again as tolvar would, and the batch is kept only when every finding it
 // targets is gone, the tree has no more error or missing nodes than before,
-// no block is left without a statement, and no finding appears that was not
-// there before (positions mapped through the edits). Batches of
-// non-overlapping fixes go together; a batch that fails is tried fix by fix;
-// rounds repeat until nothing changes.
+// no block is left without a statement, every line written ends as the
+// file's lines end, and no finding appears that was not there before
+// (positions mapped through the edits). Batches of non-overlapping fixes go
+// together; a batch that fails is tried fix by fix; rounds repeat until
+// nothing changes.
 #pragma once
 
 #include <cstdint>
