@@ -23,6 +23,12 @@ bool wanted(const Diagnostic& finding, const FixContext& context) {
          has_generator(finding.rule);
 }
 
+// Whether the snapshot's text may be fixed: it parsed without an error or
+// missing node.
+bool fixable(const Snapshot& snapshot) {
+  return snapshot.tree && !ts_node_has_error(root_node(*snapshot.tree));
+}
+
 FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
   return {snapshot.file.text, root_node(*snapshot.tree), finding, context.settings.config,
           snapshot.memo};
@@ -42,7 +48,7 @@ std::optional<Fix> generated(const FixEntry& entry, const FixSite& site) {
 std::optional<Fix> fix_for(const Snapshot& snapshot, std::size_t index, const FixContext& context,
                            bool unsafe_allowed) {
   const Diagnostic& finding = snapshot.findings[index];
-  if (!snapshot.tree || !wanted(finding, context)) return std::nullopt;
+  if (!fixable(snapshot) || !wanted(finding, context)) return std::nullopt;
   const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;
@@ -59,7 +65,7 @@ std::optional<Fix> fix_for(const Snapshot& snapshot, std::size_t index, const Fi
 // generator that can tell whether it offers one is not asked for its edits.
 bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
                         const FixContext& context) {
-  if (!snapshot.tree || !wanted(finding, context)) return false;
+  if (!fixable(snapshot) || !wanted(finding, context)) return false;
   const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;

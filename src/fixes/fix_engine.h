@@ -6,7 +6,8 @@
 // file's lines end, and no finding appears that was not there before
 // (positions mapped through the edits). Batches of non-overlapping fixes go
 // together; a batch that fails is tried fix by fix; rounds repeat until
-// nothing changes.
+// nothing changes. A file whose tree has an error or missing node gets no
+// fix: the tree cannot show what Python would make of it.
 #pragma once
 
 #include <cstdint>

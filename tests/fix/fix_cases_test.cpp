@@ -216,6 +216,16 @@ const FixCase CASES[] = {
     {"model constructor call withheld", SOURCE_PATH, true,
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n",
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n"},
+    // A file whose tree has an error or missing node gets no fix at all.
+    {"syntax error elsewhere withholds a swap", TEST_PATH, false,
+     "def test_a():\n    assert result == 3\n\ndef g(:\n    pass\n",
+     "def test_a():\n    assert result == 3\n\ndef g(:\n    pass\n"},
+    {"syntax error withholds unsafe fixes", SOURCE_PATH, true,
+     "import os\n\ndef f(:\n    import os\n    assert x == 1\n",
+     "import os\n\ndef f(:\n    import os\n    assert x == 1\n"},
+    {"missing node withholds a swap", TEST_PATH, false,
+     "def test_a():\n    assert result == 3\n    print(a\n",
+     "def test_a():\n    assert result == 3\n    print(a\n"},
     // scripts/new-fix adds cases above this line.
 };
 
