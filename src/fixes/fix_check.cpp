@@ -1,6 +1,10 @@
 #include "fixes/fix_check.h"
 
+#include <algorithm>
 #include <map>
+
+#include "fixes/empty_blocks.h"
+#include "fixes/line_endings.h"
 
 namespace tolvar {
 namespace {
@@ -50,12 +54,40 @@ bool targets_gone(FindingCounts& counts, const Snapshot& before, const std::vect
   return true;
 }
 
+// The starts of the text's empty blocks, worked out once per text: every
+// fix of a round is checked against the same text.
+struct EmptyBlocks {
+  std::vector<std::uint32_t> starts;
+};
+
+const std::vector<std::uint32_t>& empty_blocks_of(const Snapshot& snapshot) {
+  return snapshot.memo
+      .get<EmptyBlocks>([&] { return EmptyBlocks{empty_block_starts(root_node(*snapshot.tree))}; })
+      .starts;
+}
+
+// Whether the edits left a block without a statement: an empty block of
+// `after` that is not one `before` had, unedited.
+bool empties_a_block(const Snapshot& before, const Snapshot& after,
+                     const std::vector<Edit>& edits) {
+  const std::vector<std::uint32_t> empty_after = empty_block_starts(root_node(*after.tree));
+  if (empty_after.empty()) return false;
+  const std::vector<std::uint32_t>& empty_before = empty_blocks_of(before);
+  return std::any_of(empty_after.begin(), empty_after.end(), [&](std::uint32_t start) {
+    const std::uint32_t was = position_before_edits(start, edits);
+    return was == INSIDE_EDIT || replaced_by_edits(was, edits) ||
+           !std::binary_search(empty_before.begin(), empty_before.end(), was);
+  });
+}
+
 }  // namespace
 
 bool keeps_promise(const Snapshot& before, const Snapshot& after, const std::vector<Edit>& edits,
                    std::span<const Fix> fixes) {
-  if (!after.tree) return false;
+  if (!after.tree || !before.tree) return false;
   if (error_count(after) > error_count(before)) return false;
+  if (!keeps_line_endings(before.file.text, after.file.text, edits)) return false;
+  if (empties_a_block(before, after, edits)) return false;
   FindingCounts counts = findings_before(before, edits);
   return all_known(counts, after, edits) && targets_gone(counts, before, edits, fixes);
 }

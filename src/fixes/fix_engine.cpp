@@ -23,6 +23,12 @@ bool wanted(const Diagnostic& finding, const FixContext& context) {
          has_generator(finding.rule);
 }
 
+// Whether the snapshot's text may be fixed: it parsed without an error or
+// missing node.
+bool fixable(const Snapshot& snapshot) {
+  return snapshot.tree && !ts_node_has_error(root_node(*snapshot.tree));
+}
+
 FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
   return {snapshot.file.text, root_node(*snapshot.tree), finding, context.settings.config,
           snapshot.memo};
@@ -42,7 +48,7 @@ std::optional<Fix> generated(const FixEntry& entry, const FixSite& site) {
 std::optional<Fix> fix_for(const Snapshot& snapshot, std::size_t index, const FixContext& context,
                            bool unsafe_allowed) {
   const Diagnostic& finding = snapshot.findings[index];
-  if (!snapshot.tree || !wanted(finding, context)) return std::nullopt;
+  if (!fixable(snapshot) || !wanted(finding, context)) return std::nullopt;
   const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;
@@ -59,7 +65,7 @@ std::optional<Fix> fix_for(const Snapshot& snapshot, std::size_t index, const Fi
 // generator that can tell whether it offers one is not asked for its edits.
 bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
                         const FixContext& context) {
-  if (!snapshot.tree || !wanted(finding, context)) return false;
+  if (!fixable(snapshot) || !wanted(finding, context)) return false;
   const FixSite site = site_of(snapshot, finding, context);
   for (const FixEntry& entry : FIX_GENERATORS) {
     if (entry.rule != finding.rule) continue;
@@ -70,15 +76,16 @@ bool unsafe_fix_offered(const Snapshot& snapshot, const Diagnostic& finding,
   return false;
 }
 
-// A fix that failed its check, by the rule and first byte of its finding.
+// A fix that failed its check, by the rule and node of its finding (nodes
+// that share a first byte differ in their end or kind).
 struct FailedFix {
   Rule rule;
-  std::uint32_t at;
+  FindingNode node;
 };
 
 bool failed_before(const std::vector<FailedFix>& failures, const Diagnostic& finding) {
   return std::any_of(failures.begin(), failures.end(), [&](const FailedFix& failure) {
-    return failure.rule == finding.rule && failure.at == finding.node.start;
+    return failure.rule == finding.rule && failure.node == finding.node;
   });
 }
 
@@ -161,17 +168,36 @@ std::optional<Snapshot> checked(const Snapshot& before, std::span<const Fix> fix
   return after;
 }
 
+// Whether an edit replaced or inserted bytes inside the node (an insertion
+// at either end leaves it as it was).
+bool edited_inside(const FindingNode& node, const std::vector<Edit>& edits) {
+  return std::any_of(edits.begin(), edits.end(), [&](const Edit& edit) {
+    if (edit.start == edit.end) return node.start < edit.start && edit.start < node.end;
+    return edit.start < node.end && node.start < edit.end;
+  });
+}
+
+// Where a node's start or end, outside the edits' replaced ranges, is after
+// them: text inserted at its start goes before it, at its end after it.
+enum class NodeSide : bool { Start, End };
+
+std::uint32_t moved(std::uint32_t at, NodeSide side, const std::vector<Edit>& edits) {
+  std::int64_t shift = 0;
+  for (const Edit& edit : edits) {
+    const bool inserted_after = side == NodeSide::End && edit.start == at && edit.end == at;
+    if (edit.end > at || inserted_after) break;
+    shift += static_cast<std::int64_t>(edit.text.size()) - (edit.end - edit.start);
+  }
+  return static_cast<std::uint32_t>(at + shift);
+}
+
 // Failures move with the text; one whose finding was edited is forgotten.
 void move_failures(std::vector<FailedFix>& failures, const std::vector<Edit>& edits) {
   std::erase_if(failures,
-                [&](const FailedFix& failure) { return replaced_by_edits(failure.at, edits); });
+                [&](const FailedFix& failure) { return edited_inside(failure.node, edits); });
   for (FailedFix& failure : failures) {
-    std::int64_t shift = 0;
-    for (const Edit& edit : edits) {
-      if (edit.end > failure.at) break;
-      shift += static_cast<std::int64_t>(edit.text.size()) - (edit.end - edit.start);
-    }
-    failure.at = static_cast<std::uint32_t>(failure.at + shift);
+    failure.node.start = moved(failure.node.start, NodeSide::Start, edits);
+    failure.node.end = moved(failure.node.end, NodeSide::End, edits);
   }
 }
 
@@ -195,7 +221,7 @@ void fall_back_one_by_one(Round& round, std::vector<Fix> batch, const FixContext
     auto alone = checked(round.current, std::span(&fix, 1), context);
     if (!alone) {
       const Diagnostic& finding = round.current.findings[fix.finding];
-      round.failures.push_back({finding.rule, finding.node.start});
+      round.failures.push_back({finding.rule, finding.node});
       continue;
     }
     if (!first_alone) first_alone = std::move(alone);

@@ -2,9 +2,12 @@
 // kept. After a batch of fixes is applied the text is parsed and analysed
 // again as tolvar would, and the batch is kept only when every finding it
 // targets is gone, the tree has no more error or missing nodes than before,
-// and no finding appears that was not there before (positions mapped through
-// the edits). Batches of non-overlapping fixes go together; a batch that
-// fails is tried fix by fix; rounds repeat until nothing changes.
+// no block is left without a statement, every line written ends as the
+// file's lines end, and no finding appears that was not there before
+// (positions mapped through the edits). Batches of non-overlapping fixes go
+// together; a batch that fails is tried fix by fix; rounds repeat until
+// nothing changes. A file whose tree has an error or missing node gets no
+// fix: the tree cannot show what Python would make of it.
 #pragma once
 
 #include <cstdint>

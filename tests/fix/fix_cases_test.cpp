@@ -103,6 +103,21 @@ const FixCase CASES[] = {
      "import os\n\ndef f():\n    import os as o\n    return o.sep\n"},
     {"only statement withheld", SOURCE_PATH, false, "import os\n\ndef f():\n    import os\n",
      "import os\n\ndef f():\n    import os\n"},
+    // Two duplicates that each leave a statement but together none: one goes.
+    {"duplicates emptying a function", SOURCE_PATH, false,
+     "import os\n\ndef f():\n    import os\n    import os\n",
+     "import os\n\ndef f():\n    import os\n"},
+    {"duplicates emptying a try", SOURCE_PATH, false,
+     "import os\n\ntry:\n    import os\n    import os\nexcept E:\n    pass\n",
+     "import os\n\ntry:\n    import os\nexcept E:\n    pass\n"},
+    {"duplicates emptying a with, a comment left", SOURCE_PATH, false,
+     "import os\n\ndef f():\n    with a:\n        import os\n        # c\n        import os\n",
+     "import os\n\ndef f():\n    with a:\n        # c\n        import os\n"},
+    {"duplicates emptying a while", SOURCE_PATH, false,
+     "import os\n\ndef f():\n    while a:\n        import os\n        import os\n    return 1\n",
+     "import os\n\ndef f():\n    while a:\n        import os\n    return 1\n"},
+    {"duplicates emptying a module-level if", SOURCE_PATH, false,
+     "import os\n\nif x:\n    import os\n    import os\n", "import os\n\nif x:\n    import os\n"},
     {"class body withheld", SOURCE_PATH, false, "import os\n\nclass A:\n    import os\n    x = 1\n",
      "import os\n\nclass A:\n    import os\n    x = 1\n"},
     {"module import after it withheld", SOURCE_PATH, false,
@@ -326,6 +341,16 @@ const FixCase CASES[] = {
     {"model constructor call withheld", SOURCE_PATH, true,
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n",
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n"},
+    // A file whose tree has an error or missing node gets no fix at all.
+    {"syntax error elsewhere withholds a swap", TEST_PATH, false,
+     "def test_a():\n    assert result == 3\n\ndef g(:\n    pass\n",
+     "def test_a():\n    assert result == 3\n\ndef g(:\n    pass\n"},
+    {"syntax error withholds unsafe fixes", SOURCE_PATH, true,
+     "import os\n\ndef f(:\n    import os\n    assert x == 1\n",
+     "import os\n\ndef f(:\n    import os\n    assert x == 1\n"},
+    {"missing node withholds a swap", TEST_PATH, false,
+     "def test_a():\n    assert result == 3\n    print(a\n",
+     "def test_a():\n    assert result == 3\n    print(a\n"},
     // scripts/new-fix adds cases above this line.
 };
 

@@ -100,6 +100,29 @@ TEST(TolvarFix, SelectAndConfigurationLimitTheFixes) {
   EXPECT_EQ(strict.status, 1);
 }
 
+// A file that does not parse gets no fix, not even an unsafe one: the tree
+// cannot show what Python would make of it.
+TEST(TolvarFix, FileWithASyntaxErrorIsLeftAsItIs) {
+  const std::string broken = "import os\n\ndef f(:\n    import os\n    assert x == 1\n";
+  TempDir dir;
+  dir.write("broken.py", broken);
+  const RunResult result = run_fix(dir, {"--unsafe", "broken.py"});
+  EXPECT_EQ(result.out,
+            "broken.py:4:5: TOL-003 - nested import requires a preceding NOTE comment [error]\n"
+            "  recommendation: Move the import to module scope, or add an immediately preceding "
+            "NOTE comment explaining why it is nested.\n"
+            "broken.py:5:5: TOL-010 - assert is used outside test code [error]\n"
+            "  recommendation: Raise an explicit exception instead of assert in non-test code.\n");
+  EXPECT_EQ(result.err, "fixed 0 findings in 0 files; 2 remain, 0 of them fixable with --unsafe\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(read_file(dir.path() + "/broken.py"), broken);
+
+  const RunResult diff = run_fix(dir, {"--diff", "--unsafe", "broken.py"});
+  EXPECT_EQ(diff.out, "");
+  EXPECT_EQ(diff.err, "fixed 0 findings in 0 files; 2 remain, 0 of them fixable with --unsafe\n");
+  EXPECT_EQ(diff.status, 0);
+}
+
 TEST(TolvarFix, UsageErrorsAreStatusTwo) {
   const Tree tree;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

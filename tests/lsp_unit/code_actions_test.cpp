@@ -225,5 +225,36 @@ TEST(CodeActions, OnlyFindingsOnTheAskedLines) {
   EXPECT_EQ(actions[0]["diagnostics"][0]["range"]["start"]["line"], 2);
 }
 
+// The titles of the actions other than the ignore comment and the NOTE line:
+// the engine's fixes and the fix of all.
+std::vector<std::string> engine_titles(const std::string& source) {
+  const Config config;
+  const EnabledRules enabled = every_rule();
+  const AnalysisSettings settings{config, enabled};
+  const NameSet no_model_classes;
+  const FixContext fixes{settings, no_model_classes, {.unsafe = true}};
+  const Document document = parsed_document(source);
+  const auto findings = analyse(source);
+  CodeActionRequest request{document, findings, Range{{0, 0}, {1000, 0}}, UTF16, "file:///r.md"};
+  request.fixes = &fixes;
+  request.fix_all = true;
+  std::vector<std::string> titles;
+  for (const CodeAction& action : code_actions(request)) {
+    if (!action.title.starts_with("Ignore ") && !action.title.starts_with("Add a NOTE")) {
+      titles.push_back(action.title);
+    }
+  }
+  return titles;
+}
+
+// A document that does not parse gets no fix from the engine, only the
+// comments that silence its findings.
+TEST(CodeActions, NoEngineFixInADocumentWithASyntaxError) {
+  const std::string fixable = "import os\n\ndef f():\n    import os\n    return os\n";
+  EXPECT_FALSE(engine_titles(fixable).empty());
+  EXPECT_EQ(engine_titles(fixable + "\ndef g(:\n    pass\n"), std::vector<std::string>{});
+  EXPECT_EQ(engine_titles(fixable + "\nprint(a\n"), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tolvar::lsp
