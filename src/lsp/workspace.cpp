@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/run_settings.h"
+#include "config/python_target.h"
 #include "facts/contributing_files.h"
 #include "lsp/memory_guard.h"
 #include "source/discovery.h"
@@ -30,8 +31,13 @@ std::optional<ProjectRecords> records_on_disk(const std::string& path) {
   return records;
 }
 
-// The settings of a run in the root folder.
-ProjectSettings settings_in_root() { return run_settings(std::nullopt, false).project; }
+// The settings of a run in the root folder, with the Python target that
+// tolvar-fix would find there (the fixes offered as code actions read it).
+ProjectSettings settings_in_root() {
+  ProjectSettings settings = run_settings(std::nullopt, false).project;
+  settings.config.python_target = discover_python_target();
+  return settings;
+}
 
 }  // namespace
 

@@ -22,10 +22,12 @@ struct FixCase {
   const char* path;
   bool unsafe;
   std::string before;
-  std::string after;  // equal to `before` when the fix is withheld
+  std::string after;                                   // equal to `before` when the fix is withheld
+  std::optional<PythonVersion> target = std::nullopt;  // none known when not given
 };
 
 const std::string CALLEE = "def f() -> float:\n    return 1.0\n\n\n";
+constexpr PythonVersion PY310{3, 10};
 const std::string MODEL = "from PySide6.QtCore import QAbstractListModel\n\n";
 const std::string ROWS = MODEL + "class Rows(QAbstractListModel):\n";
 
@@ -100,10 +102,46 @@ const FixCase CASES[] = {
     // TOL-009
     {"empty string return and annotation", SOURCE_PATH, true,
      "def find(k) -> str:\n    if k:\n        return k\n    return \"\"\n",
-     "def find(k) -> str | None:\n    if k:\n        return k\n    return None\n"},
+     "def find(k) -> str | None:\n    if k:\n        return k\n    return None\n", PY310},
     {"two returns, one annotation edit", SOURCE_PATH, true,
      "def find(k) -> str:\n    if k:\n        return ''\n    return ''\n",
-     "def find(k) -> str | None:\n    if k:\n        return None\n    return None\n"},
+     "def find(k) -> str | None:\n    if k:\n        return None\n    return None\n", PY310},
+    // Below 3.10, or with no target known, `X | None` fails when the def
+    // runs: `Optional[X]`, through the module's typing import or a new one.
+    {"no target: Optional imported below docstring and __future__", SOURCE_PATH, true,
+     "\"\"\"Doc.\"\"\"\nfrom __future__ import division\n# About os.\nimport os\n\n"
+     "def find(k) -> str:\n    return ''\n\ndef name(k) -> str:\n    return ''\n",
+     "\"\"\"Doc.\"\"\"\nfrom __future__ import division\n# About os.\n"
+     "from typing import Optional\nimport os\n\ndef find(k) -> Optional[str]:\n    return None\n"
+     "\ndef name(k) -> Optional[str]:\n    return None\n"},
+    {"3.9: Optional imported, CRLF kept", SOURCE_PATH, true,
+     "class A:\r\n    def find(self) -> dict[str, int]:\r\n        return ''\r\n",
+     "from typing import Optional\r\nclass A:\r\n"
+     "    def find(self) -> Optional[dict[str, int]]:\r\n        return None\r\n",
+     PythonVersion{3, 9}},
+    {"3.9 with the module's from typing import Optional", SOURCE_PATH, true,
+     "from typing import List, Optional\n\ndef find(k) -> str:\n    return ''\n",
+     "from typing import List, Optional\n\ndef find(k) -> Optional[str]:\n    return None\n",
+     PythonVersion{3, 9}},
+    {"3.9 with the module's import typing", SOURCE_PATH, true,
+     "import typing\n\ndef find(k) -> str:\n    return ''\n",
+     "import typing\n\ndef find(k) -> typing.Optional[str]:\n    return None\n",
+     PythonVersion{3, 9}},
+    {"3.9 with __future__ annotations: the union", SOURCE_PATH, true,
+     "from __future__ import annotations\n\ndef find(k) -> str:\n    return ''\n",
+     "from __future__ import annotations\n\ndef find(k) -> str | None:\n    return None\n",
+     PythonVersion{3, 9}},
+    {"Optional bound otherwise withheld", SOURCE_PATH, true,
+     "from maybe import Optional\n\ndef find(k) -> str:\n    return ''\n",
+     "from maybe import Optional\n\ndef find(k) -> str:\n    return ''\n"},
+    {"Optional as a class attribute withheld", SOURCE_PATH, true,
+     "class A:\n    Optional = 1\n    def find(self) -> str:\n        return ''\n",
+     "class A:\n    Optional = 1\n    def find(self) -> str:\n        return ''\n"},
+    {"star import withheld", SOURCE_PATH, true,
+     "from typing import *\n\ndef find(k) -> str:\n    return ''\n",
+     "from typing import *\n\ndef find(k) -> str:\n    return ''\n"},
+    {"no annotation needs no target", SOURCE_PATH, true, "def find(k):\n    return ''\n",
+     "def find(k):\n    return None\n"},
     {"string annotation withheld", SOURCE_PATH, true, "def find(k) -> 'str':\n    return ''\n",
      "def find(k) -> 'str':\n    return ''\n"},
     // TOL-010
@@ -330,7 +368,7 @@ const FixCase CASES[] = {
 TEST(FixCases, BeforeAndAfter) {
   for (const FixCase& c : CASES) {
     SCOPED_TRACE(c.name);
-    const FixRun run{c.path, c.unsafe};
+    const FixRun run{c.path, c.unsafe, c.target};
     const FileFixes fixed = fix_snippet(c.before, run);
     EXPECT_EQ(fixed.text, c.after);
     EXPECT_EQ(fixed.applied.empty(), c.before == c.after);
