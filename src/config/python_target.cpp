@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint64_t MAX_PYPROJECT_SIZE = std::uint64_t{1} << 20;
 
 std::optional<int> number(std::string_view digits) {
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
   int value = 0;
   const char* end = digits.data() + digits.size();
   const auto [at, error] = std::from_chars(digits.data(), end, value);
