@@ -131,6 +131,10 @@ const FixCase CASES[] = {
      "from __future__ import annotations\n\ndef find(k) -> str:\n    return ''\n",
      "from __future__ import annotations\n\ndef find(k) -> str | None:\n    return None\n",
      PythonVersion{3, 9}},
+    // The import after a call stays where it is, so below the def.
+    {"Optional imported below the def withheld", SOURCE_PATH, true,
+     "def find(k) -> str:\n    return ''\n\nprint(1)\nfrom typing import Optional\n",
+     "def find(k) -> str:\n    return ''\n\nprint(1)\nfrom typing import Optional\n"},
     {"Optional bound otherwise withheld", SOURCE_PATH, true,
      "from maybe import Optional\n\ndef find(k) -> str:\n    return ''\n",
      "from maybe import Optional\n\ndef find(k) -> str:\n    return ''\n"},
@@ -256,6 +260,9 @@ const FixCase CASES[] = {
      ROWS + "    def __init__(self, *, parent: QObject = None):\n        super().__init__()\n",
      ROWS + "    def __init__(self, *, parent: QObject = None):\n"
             "        super().__init__(parent)\n"},
+    {"a parent the method reads already withheld", SOURCE_PATH, true,
+     ROWS + "    def __init__(self):\n        super().__init__()\n        self.owner = parent\n",
+     ROWS + "    def __init__(self):\n        super().__init__()\n        self.owner = parent\n"},
     {"a splat named parent withheld", SOURCE_PATH, true,
      ROWS + "    def __init__(self, *parent):\n        super().__init__()\n",
      ROWS + "    def __init__(self, *parent):\n        super().__init__()\n"},
@@ -335,6 +342,12 @@ const FixCase CASES[] = {
              "        def __init__(self, parent):\n"
              "            super(Rows, self).__init__(parent)\n"},
     // TOL-014 qt-model-base-init
+    {"first base forwarding parent, an attribute __class__ aside", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, parent=None):\n"
+            "        QAbstractListModel.__init__(self, parent)\n"
+            "        self.kind = parent.__class__\n",
+     ROWS + "    def __init__(self, parent=None):\n        super().__init__(parent)\n"
+            "        self.kind = parent.__class__\n"},
     {"first base forwarding parent", SOURCE_PATH, true,
      ROWS + "    def __init__(self, parent=None):\n"
             "        QAbstractListModel.__init__(self, parent)\n",

@@ -79,13 +79,14 @@ bool has_future_annotations(TSNode root, std::string_view source) {
   return found;
 }
 
-// Whether a top-level import binds `name` as asked, and nothing else in
-// the module binds it.
-bool bound_only_by_import(TSNode root, std::string_view module, std::string_view name,
-                          std::string_view source) {
+// Whether a top-level import above `before` binds `name` as asked, and
+// nothing else in the module binds it.
+bool bound_only_by_import(TSNode root, std::uint32_t before, std::string_view module,
+                          std::string_view name, std::string_view source) {
   bool imported = false;
   for_each_top_statement(root, [&](TSNode statement) {
-    imported = imported || imports_plainly(statement, module, name, source);
+    imported = imported || (ts_node_end_byte(statement) <= before &&
+                            imports_plainly(statement, module, name, source));
   });
   return imported && bindings_of(root, name, source) == 1;
 }
@@ -129,8 +130,8 @@ bool none_admitting_edits(const FixSite& site, TSNode return_type, std::vector<E
   }
   if (has_star_import(site.root)) return false;
   std::string opening = "Optional[";
-  if (bound_only_by_import(site.root, "typing", "Optional", site.source)) {
-  } else if (bound_only_by_import(site.root, "", "typing", site.source)) {
+  if (bound_only_by_import(site.root, start, "typing", "Optional", site.source)) {
+  } else if (bound_only_by_import(site.root, start, "", "typing", site.source)) {
     opening = "typing.Optional[";
   } else if (bindings_of(site.root, "Optional", site.source) == 0) {
     const auto import = optional_import(site.root, site.source);

@@ -153,6 +153,21 @@ std::optional<std::pair<TSNode, Spelled>> base_call_of(TSNode function, const Cl
   return calls == 1 && !unknown ? found : std::nullopt;
 }
 
+// Whether the class names the variable `__class__` (the cell that the
+// zero-argument `super()` reads); `value.__class__` names an attribute.
+bool names_class_cell(TSNode model, std::string_view source) {
+  bool found = false;
+  walk_subtree(model, [&](TSNode node) {
+    if (kind_of(node) == NodeKind::Identifier && node_text(node, source) == "__class__") {
+      const TSNode up = ts_node_parent(node);
+      const auto attribute = field_child(up, "attribute");
+      found = kind_of(up) != NodeKind::Attribute || !attribute || !ts_node_eq(*attribute, node);
+    }
+    return found ? Descend::Stop : Descend::Into;
+  });
+  return found;
+}
+
 TSNode module_of(TSNode node) {
   for (TSNode up = ts_node_parent(node); !ts_node_is_null(up); up = ts_node_parent(up)) {
     node = up;
@@ -191,7 +206,7 @@ std::optional<ModelInitializer> model_initializer(const FixSite& site) {
 
 bool zero_argument_super_fits(const ModelInitializer& found, std::string_view source) {
   const auto self = first_parameter(found.parameters);
-  if (!self || contains(node_text(found.model, source), "__class__")) return false;
+  if (!self || names_class_cell(found.model, source)) return false;
   if (has_star_import(found.root) || bindings_of(found.root, "super", source) > 0) return false;
   return bindings_of(found.function, node_text(*self, source), source, self) == 0;
 }

@@ -39,8 +39,8 @@ struct ModelInitializer {
 std::optional<ModelInitializer> model_initializer(const FixSite& site);
 
 // Whether `super()` there is the builtin's zero-argument form: `super` is
-// bound nowhere in the module, no star import, `__class__` not in the class,
-// the first parameter is bound nowhere else in `__init__`.
+// bound nowhere in the module, no star import, no variable `__class__` in
+// the class, the first parameter bound nowhere else in `__init__`.
 bool zero_argument_super_fits(const ModelInitializer& found, std::string_view source);
 
 // Whether `super(OwnClass, self)` there is the same as `super()`: as above,

@@ -3,7 +3,7 @@
 // multiple inheritance (here or in a subclass) `super()` runs the next
 // class of the method resolution order, which need not be the first base.
 // Only for the class's first base, with `self` the method's first
-// parameter, `super` the builtin and `__class__` not in the class.
+// parameter, `super` the builtin and no variable `__class__` in the class.
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
 #include "fixes/generators/model_initializer.h"

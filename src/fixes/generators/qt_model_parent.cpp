@@ -13,6 +13,8 @@
 namespace tolvar {
 namespace {
 
+bool is_same(std::optional<TSNode> a, TSNode b) { return a && ts_node_eq(*a, b); }
+
 // A parameter's name, when it is a plain, typed or defaulted one.
 std::optional<std::string_view> plain_name(TSNode parameter, std::string_view source) {
   switch (kind_of(parameter)) {
@@ -39,6 +41,25 @@ bool ends_the_positionals(TSNode parameter, std::string_view source) {
   const NodeKind kind = kind_of(parameter);
   return kind == NodeKind::ListSplatPattern || kind == NodeKind::DictionarySplatPattern ||
          node_text(parameter, source) == "*";
+}
+
+// Whether the function names a variable `parent` (an attribute or keyword
+// of that name aside): a new parameter would change what it reads.
+bool mentions_parent(TSNode function, std::string_view source) {
+  bool found = false;
+  walk_subtree(function, [&](TSNode node) {
+    if (kind_of(node) != NodeKind::Identifier || node_text(node, source) != "parent") {
+      return Descend::Into;
+    }
+    const TSNode up = ts_node_parent(node);
+    const NodeKind around = kind_of(up);
+    const bool named_only =
+        (around == NodeKind::Attribute && !is_same(field_child(up, "object"), node)) ||
+        (around == NodeKind::KeywordArgument && is_same(field_child(up, "name"), node));
+    found = !named_only;
+    return found ? Descend::Stop : Descend::Into;
+  });
+  return found;
 }
 
 // The insertion of `, parent=None` after the last positional parameter, or
@@ -100,6 +121,8 @@ std::optional<Fix> fix_qt_model_parent(const FixSite& site) {
   if (!call || !rule_sees_parent_forwarded(*found, site.source, FORWARDING)) return std::nullopt;
   Fix fix{Rule::QtModelParent, "TOL-014: accept a parent and pass it to the base initializer", {}};
   if (!parent_parameter(found->parameters, site.source, fix.edits)) return std::nullopt;
+  // A parameter added is a new variable `parent` for the whole method.
+  if (!fix.edits.empty() && mentions_parent(found->function, site.source)) return std::nullopt;
   fix.edits.push_back(*call);
   return fix;
 }

@@ -4,7 +4,7 @@
 // method's first parameter, bound nowhere else: the class is undecorated
 // at module level, with plain bases, and its name bound by nothing but its
 // own `class` statement; `super` is the builtin (bound nowhere in the
-// module, no star import) and `__class__` does not appear in the class.
+// module, no star import) and no variable `__class__` in the class.
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
 #include "fixes/generators/model_initializer.h"
