@@ -32,19 +32,6 @@ std::optional<std::string> current_directory() {
   return cwd.native();
 }
 
-// The nearest .tolvar.toml from the working directory upwards.
-std::optional<std::string> discover_config_file() {
-  const auto cwd = current_directory();
-  if (!cwd) return std::nullopt;
-  std::filesystem::path directory = *cwd;
-  for (;;) {
-    const std::filesystem::path candidate = directory / CONFIG_FILE_NAME;
-    if (is_regular_file(candidate.native())) return candidate.native();
-    if (!directory.has_relative_path()) return std::nullopt;
-    directory = directory.parent_path();
-  }
-}
-
 // Each reader leaves `target` alone when the key is absent and fails on a
 // value of the wrong type.
 bool read_bool(const toml::table& table, std::string_view key, bool& target) {
@@ -115,7 +102,8 @@ std::optional<Config> config_from(const toml::table& document) {
 }
 
 LoadedConfig load_config_file(const std::optional<std::string>& config_path) {
-  const std::optional<std::string> file = config_path ? config_path : discover_config_file();
+  const std::optional<std::string> file =
+      config_path ? config_path : nearest_file_upwards(CONFIG_FILE_NAME);
   if (!file) return {};
   const FileContent content = read_whole_file(*file, MAX_CONFIG_SIZE);
   if (content.failure != ReadFailure::None) return {};
@@ -128,6 +116,18 @@ LoadedConfig load_config_file(const std::optional<std::string>& config_path) {
 }
 
 }  // namespace
+
+std::optional<std::string> nearest_file_upwards(std::string_view file_name) {
+  const auto cwd = current_directory();
+  if (!cwd) return std::nullopt;
+  std::filesystem::path directory = *cwd;
+  for (;;) {
+    const std::filesystem::path candidate = directory / file_name;
+    if (is_regular_file(candidate.native())) return candidate.native();
+    if (!directory.has_relative_path()) return std::nullopt;
+    directory = directory.parent_path();
+  }
+}
 
 std::optional<Config> parse_config_text(std::string_view text) {
   if (!is_valid_utf8(text) || toml_nesting_depth(text) > MAX_TOML_NESTING) return std::nullopt;

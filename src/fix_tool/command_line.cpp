@@ -66,6 +66,18 @@ std::variant<FixCli, EarlyExit> parse_fix_command_line(int argc, const char* con
       app.add_option("--config", config,
                      "Use this configuration file instead of discovering .tolvar.toml")
           ->type_name("CONFIG");
+  std::string target;
+  CLI::Option* target_option =
+      app.add_option("--target-version", target,
+                     "The oldest Python the code must run on (3.9), in place of "
+                     "pyproject.toml's requires-python")
+          ->type_name("X.Y")
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                return parse_python_version(text) ? std::string()
+                                                  : "not a Python version X.Y: " + text;
+              },
+              ""));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -74,6 +86,7 @@ std::variant<FixCli, EarlyExit> parse_fix_command_line(int argc, const char* con
   }
   if (select_option->count() > 0) cli.selected = rules_named(select);
   if (config_option->count() > 0) cli.config = config;
+  if (target_option->count() > 0) cli.target_version = parse_python_version(target);
   return cli;
 }
 

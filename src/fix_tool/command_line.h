@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line/early_exit.h"
+#include "config/python_target.h"
 #include "rules/emission.h"
 
 namespace tolvar {
@@ -18,6 +19,9 @@ struct FixCli {
   bool strict = false;
   EnabledRules selected = every_rule();  // --select, or every rule
   std::optional<std::string> config;
+  // --target-version: the oldest Python the code must run on, in place of
+  // pyproject.toml's requires-python.
+  std::optional<PythonVersion> target_version;
 };
 
 // Parses argv (program name first); help, version and usage errors are

@@ -7,6 +7,7 @@
 
 #include "analysis/project.h"
 #include "analysis/run_settings.h"
+#include "config/python_target.h"
 #include "fix_tool/atomic_write.h"
 #include "fix_tool/command_line.h"
 #include "fix_tool/fix_lines.h"
@@ -117,6 +118,8 @@ int run_fix(int argc, const char* const* argv) {
   const FixCli& cli = std::get<FixCli>(parsed);
 
   RunSettings settings = run_settings(cli.config, cli.strict);
+  settings.project.config.python_target =
+      cli.target_version ? cli.target_version : discover_python_target();
   const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
   Project project(std::move(settings.project));
 

@@ -33,7 +33,9 @@ inline constexpr FixEntry FIX_GENERATORS[] = {
     {Rule::EmptyStringReturn, fix_empty_string_return, FixSafety::Unsafe},
     {Rule::AssertInProduction, fix_assert_in_production, FixSafety::Unsafe},
     {Rule::NonePolymorphism, fix_none_polymorphism, FixSafety::Unsafe},
+    {Rule::QtModelParent, fix_qt_model_super_call, FixSafety::Safe},
     {Rule::QtModelParent, fix_qt_model_parent, FixSafety::Unsafe},
+    {Rule::QtModelParent, fix_qt_model_base_init, FixSafety::Unsafe},
     {Rule::ModuleOrder, fix_module_order_move, FixSafety::Unsafe, offers_module_order_move},
     // scripts/new-fix adds rows above this line.
 };

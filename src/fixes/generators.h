@@ -21,6 +21,8 @@ std::optional<Fix> fix_none_polymorphism(const FixSite& site);
 std::optional<Fix> fix_qt_model_parent(const FixSite& site);
 std::optional<Fix> fix_module_order_move(const FixSite& site);
 bool offers_module_order_move(const FixSite& site);
+std::optional<Fix> fix_qt_model_super_call(const FixSite& site);
+std::optional<Fix> fix_qt_model_base_init(const FixSite& site);
 // scripts/new-fix adds generators above this line.
 
 }  // namespace tolvar

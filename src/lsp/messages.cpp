@@ -92,11 +92,13 @@ Parsed<NoParams> read_no_params(json& /*params*/) { return {NoParams{}, {}}; }
 Parsed<InitializeParams> read_initialize(json& params) {
   const json* options = member(params, "initializationOptions");
   const auto docs_url = options ? string_member(*options, "docsUrl") : std::nullopt;
+  const auto target = options ? string_member(*options, "targetVersion") : std::nullopt;
   return {InitializeParams{
               .offers_utf8 = offers_utf8(params),
               .watches_files = watches_files(params),
               .root = root_folder(params),
               .docs_url = docs_url ? std::optional<std::string>(*docs_url) : std::nullopt,
+              .target_version = target ? parse_python_version(*target) : std::nullopt,
           },
           {}};
 }

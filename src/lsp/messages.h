@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/python_target.h"
 #include "lsp/positions.h"
 #include "lsp/protocol.h"
 
@@ -33,6 +34,8 @@ struct InitializeParams {
   // rootUri as a path, else the first workspace folder's, else rootPath.
   std::optional<std::string> root;
   std::optional<std::string> docs_url;  // initializationOptions.docsUrl
+  // initializationOptions.targetVersion ("3.9"), over pyproject.toml's.
+  std::optional<PythonVersion> target_version;
 };
 
 struct DidOpenParams {

@@ -232,7 +232,7 @@ InitializeResult Server::initialize(const InitializeParams& params) {
     std::error_code failed;
     root = std::filesystem::current_path(failed).native();
   }
-  workspace_.emplace(normal_path(*root), entered);
+  workspace_.emplace(normal_path(*root), entered, params.target_version);
   phase_ = Phase::Running;
   return InitializeResult{encoding_, {"quickfix", FIX_ALL_KIND}, "tolvar", VERSION};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/run_settings.h"
+#include "config/python_target.h"
 #include "facts/contributing_files.h"
 #include "lsp/memory_guard.h"
 #include "source/discovery.h"
@@ -30,17 +31,25 @@ std::optional<ProjectRecords> records_on_disk(const std::string& path) {
   return records;
 }
 
-// The settings of a run in the root folder.
-ProjectSettings settings_in_root() { return run_settings(std::nullopt, false).project; }
+// The settings of a run in the root folder, with the Python target that
+// tolvar-fix would find there unless the client gave one (the fixes offered
+// as code actions read it).
+ProjectSettings settings_in_root(const std::optional<PythonVersion>& target_version) {
+  ProjectSettings settings = run_settings(std::nullopt, false).project;
+  settings.config.python_target = target_version ? target_version : discover_python_target();
+  return settings;
+}
 
 }  // namespace
 
-Workspace::Workspace(std::string root, bool scan_files)
-    : root_(std::move(root)), project_(settings_in_root()) {
+Workspace::Workspace(std::string root, bool scan_files, std::optional<PythonVersion> target_version)
+    : root_(std::move(root)),
+      target_version_(target_version),
+      project_(settings_in_root(target_version_)) {
   scanned_ = !scan_files;
 }
 
-void Workspace::reload_config() { project_.reconfigure(settings_in_root()); }
+void Workspace::reload_config() { project_.reconfigure(settings_in_root(target_version_)); }
 
 std::string Workspace::report_path(const std::string& absolute_path) const {
   const std::string prefix = root_.ends_with('/') ? root_ : root_ + "/";

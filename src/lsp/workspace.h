@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/project.h"
+#include "config/python_target.h"
 #include "source/python_file_walk.h"
 #include "source/syntax_tree.h"
 
@@ -23,7 +24,9 @@ class Workspace {
  public:
   // Loads the configuration; the process's working directory is the root.
   // Without `scan_files` no file on disk is read (there is no root folder).
-  Workspace(std::string root, bool scan_files);
+  // `target_version` is the client's, in place of pyproject.toml's.
+  Workspace(std::string root, bool scan_files,
+            std::optional<PythonVersion> target_version = std::nullopt);
 
   const std::string& root() const { return root_; }
   // The records of the files found and of the open documents.
@@ -49,6 +52,7 @@ class Workspace {
 
  private:
   std::string root_;
+  std::optional<PythonVersion> target_version_;
   Project project_;
   // A file's parse that ran out of its slice, to go on with.
   struct ParseUnderWay {

@@ -5,7 +5,8 @@ Usage: ast_equal.py ORIGINAL_DIR FIXED_DIR [--safe]
 Every changed file must compile. With --safe, its syntax tree must also
 equal the original's apart from what safe fixes may change: annotations of
 simple assignments, the order of the two operands of a lone ==, docstring
-text, and nested imports that repeat a module-level import. Prints one line
+text, nested imports that repeat a module-level import, and
+`super(OwnClass, self)` written `super()` in a method of OwnClass. Prints one line
 per offending file and exits with 1 when there is any.
 """
 import ast
@@ -22,13 +23,29 @@ def _drop_docstring(body):
 class _Normaliser(ast.NodeTransformer):
     def __init__(self, module_imports):
         self.module_imports = module_imports
+        self.classes = []
 
     def _body(self, node):
         self.generic_visit(node)
         _drop_docstring(node.body)
         return node
 
-    visit_Module = visit_ClassDef = _body
+    visit_Module = _body
+
+    def visit_ClassDef(self, node):
+        self.classes.append(node.name)
+        self._body(node)
+        self.classes.pop()
+        return node
+
+    def visit_Call(self, node):
+        self.generic_visit(node)
+        own_class = self.classes[-1] if self.classes else None
+        if isinstance(node.func, ast.Name) and node.func.id == "super" and not node.keywords \
+                and len(node.args) == 2 and isinstance(node.args[0], ast.Name) \
+                and node.args[0].id == own_class and isinstance(node.args[1], ast.Name):
+            node.args = []
+        return node
 
     def visit_FunctionDef(self, node):
         self._body(node)

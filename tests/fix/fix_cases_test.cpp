@@ -4,6 +4,8 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fix/fix_support.h"
 #include "fixes/fix_snapshot.h"
 #include "fixes/generators.h"
@@ -20,10 +22,14 @@ struct FixCase {
   const char* path;
   bool unsafe;
   std::string before;
-  std::string after;  // equal to `before` when the fix is withheld
+  std::string after;                                   // equal to `before` when the fix is withheld
+  std::optional<PythonVersion> target = std::nullopt;  // none known when not given
 };
 
 const std::string CALLEE = "def f() -> float:\n    return 1.0\n\n\n";
+constexpr PythonVersion PY310{3, 10};
+const std::string MODEL = "from PySide6.QtCore import QAbstractListModel\n\n";
+const std::string ROWS = MODEL + "class Rows(QAbstractListModel):\n";
 
 const FixCase CASES[] = {
     // TOL-006
@@ -156,10 +162,50 @@ const FixCase CASES[] = {
     // TOL-009
     {"empty string return and annotation", SOURCE_PATH, true,
      "def find(k) -> str:\n    if k:\n        return k\n    return \"\"\n",
-     "def find(k) -> str | None:\n    if k:\n        return k\n    return None\n"},
+     "def find(k) -> str | None:\n    if k:\n        return k\n    return None\n", PY310},
     {"two returns, one annotation edit", SOURCE_PATH, true,
      "def find(k) -> str:\n    if k:\n        return ''\n    return ''\n",
-     "def find(k) -> str | None:\n    if k:\n        return None\n    return None\n"},
+     "def find(k) -> str | None:\n    if k:\n        return None\n    return None\n", PY310},
+    // Below 3.10, or with no target known, `X | None` fails when the def
+    // runs: `Optional[X]`, through the module's typing import or a new one.
+    {"no target: Optional imported below docstring and __future__", SOURCE_PATH, true,
+     "\"\"\"Doc.\"\"\"\nfrom __future__ import division\n# About os.\nimport os\n\n"
+     "def find(k) -> str:\n    return ''\n\ndef name(k) -> str:\n    return ''\n",
+     "\"\"\"Doc.\"\"\"\nfrom __future__ import division\n# About os.\n"
+     "from typing import Optional\nimport os\n\ndef find(k) -> Optional[str]:\n    return None\n"
+     "\ndef name(k) -> Optional[str]:\n    return None\n"},
+    {"3.9: Optional imported, CRLF kept", SOURCE_PATH, true,
+     "class A:\r\n    def find(self) -> dict[str, int]:\r\n        return ''\r\n",
+     "from typing import Optional\r\nclass A:\r\n"
+     "    def find(self) -> Optional[dict[str, int]]:\r\n        return None\r\n",
+     PythonVersion{3, 9}},
+    {"3.9 with the module's from typing import Optional", SOURCE_PATH, true,
+     "from typing import List, Optional\n\ndef find(k) -> str:\n    return ''\n",
+     "from typing import List, Optional\n\ndef find(k) -> Optional[str]:\n    return None\n",
+     PythonVersion{3, 9}},
+    {"3.9 with the module's import typing", SOURCE_PATH, true,
+     "import typing\n\ndef find(k) -> str:\n    return ''\n",
+     "import typing\n\ndef find(k) -> typing.Optional[str]:\n    return None\n",
+     PythonVersion{3, 9}},
+    {"3.9 with __future__ annotations: the union", SOURCE_PATH, true,
+     "from __future__ import annotations\n\ndef find(k) -> str:\n    return ''\n",
+     "from __future__ import annotations\n\ndef find(k) -> str | None:\n    return None\n",
+     PythonVersion{3, 9}},
+    // The import after a call stays where it is, so below the def.
+    {"Optional imported below the def withheld", SOURCE_PATH, true,
+     "def find(k) -> str:\n    return ''\n\nprint(1)\nfrom typing import Optional\n",
+     "def find(k) -> str:\n    return ''\n\nprint(1)\nfrom typing import Optional\n"},
+    {"Optional bound otherwise withheld", SOURCE_PATH, true,
+     "from maybe import Optional\n\ndef find(k) -> str:\n    return ''\n",
+     "from maybe import Optional\n\ndef find(k) -> str:\n    return ''\n"},
+    {"Optional as a class attribute withheld", SOURCE_PATH, true,
+     "class A:\n    Optional = 1\n    def find(self) -> str:\n        return ''\n",
+     "class A:\n    Optional = 1\n    def find(self) -> str:\n        return ''\n"},
+    {"star import withheld", SOURCE_PATH, true,
+     "from typing import *\n\ndef find(k) -> str:\n    return ''\n",
+     "from typing import *\n\ndef find(k) -> str:\n    return ''\n"},
+    {"no annotation needs no target", SOURCE_PATH, true, "def find(k):\n    return ''\n",
+     "def find(k):\n    return None\n"},
     {"string annotation withheld", SOURCE_PATH, true, "def find(k) -> 'str':\n    return ''\n",
      "def find(k) -> 'str':\n    return ''\n"},
     // TOL-010
@@ -335,11 +381,44 @@ const FixCase CASES[] = {
      "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
      "    def __init__(self, rows, parent=None):\n        super().__init__(parent)\n"
      "        self.rows = rows\n"},
-    {"model subclass with **kwargs withheld", SOURCE_PATH, true,
-     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
-     "    def __init__(self, **kw):\n        super().__init__()\n",
-     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(QAbstractListModel):\n"
-     "    def __init__(self, **kw):\n        super().__init__()\n"},
+    // The new parameter stands before `*`, `*args` and `**kwargs`, never
+    // keyword-only; only a parameter named exactly `parent` counts as one.
+    {"parent goes before **kwargs", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, **kw):\n        super().__init__()\n",
+     ROWS + "    def __init__(self, parent=None, **kw):\n        super().__init__(parent)\n"},
+    {"parent goes before *args", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, rows, *args, **kw):\n        super().__init__()\n",
+     ROWS + "    def __init__(self, rows, parent=None, *args, **kw):\n"
+            "        super().__init__(parent)\n"},
+    {"parent goes before a bare *", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, rows, /, *, flat=False):\n        super().__init__()\n",
+     ROWS + "    def __init__(self, rows, /, parent=None, *, flat=False):\n"
+            "        super().__init__(parent)\n"},
+    {"parent_window is not parent", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, parent_window):\n        super().__init__()\n",
+     ROWS + "    def __init__(self, parent_window, parent=None):\n"
+            "        super().__init__(parent)\n"},
+    {"a keyword-only parent is passed on", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, *, parent: QObject = None):\n        super().__init__()\n",
+     ROWS + "    def __init__(self, *, parent: QObject = None):\n"
+            "        super().__init__(parent)\n"},
+    {"a parent the method reads already withheld", SOURCE_PATH, true,
+     ROWS + "    def __init__(self):\n        super().__init__()\n        self.owner = parent\n",
+     ROWS + "    def __init__(self):\n        super().__init__()\n        self.owner = parent\n"},
+    {"a splat named parent withheld", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, *parent):\n        super().__init__()\n",
+     ROWS + "    def __init__(self, *parent):\n        super().__init__()\n"},
+    {"super of the own class without arguments takes a parent", SOURCE_PATH, true,
+     ROWS + "    def __init__(self):\n        super(Rows, self).__init__()\n",
+     ROWS + "    def __init__(self, parent=None):\n        super().__init__(parent)\n"},
+    {"first base without arguments takes a parent", SOURCE_PATH, true,
+     ROWS + "    def __init__(self):\n        QAbstractListModel.__init__(self)\n",
+     ROWS + "    def __init__(self, parent=None):\n        super().__init__(parent)\n"},
+    {"two base initializer calls withheld", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, a):\n        if a:\n            super().__init__()\n"
+            "        else:\n            QAbstractListModel.__init__(self)\n",
+     ROWS + "    def __init__(self, a):\n        if a:\n            super().__init__()\n"
+            "        else:\n            QAbstractListModel.__init__(self)\n"},
     {"model constructor call withheld", SOURCE_PATH, true,
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n",
      "from PySide6.QtGui import QStandardItemModel\n\nmodel = QStandardItemModel()\n"},
@@ -353,17 +432,124 @@ const FixCase CASES[] = {
     {"missing node withholds a swap", TEST_PATH, false,
      "def test_a():\n    assert result == 3\n    print(a\n",
      "def test_a():\n    assert result == 3\n    print(a\n"},
+    // TOL-014 qt-model-super-call
+    {"super of the own class forwarding parent", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, parent=None):\n        super(Rows, self).__init__(parent)\n",
+     ROWS + "    def __init__(self, parent=None):\n        super().__init__(parent)\n"},
+    {"keyword parent, typed self, other arguments after it", SOURCE_PATH, false,
+     ROWS + "    def __init__(me: 'Rows', parent, rows):\n"
+            "        super( Rows , me ).__init__(parent=parent, rows=rows)\n",
+     ROWS + "    def __init__(me: 'Rows', parent, rows):\n"
+            "        super().__init__(parent=parent, rows=rows)\n"},
+    {"parent not first withheld", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, rows, parent):\n        super(Rows, self).__init__(rows, "
+            "parent)\n",
+     ROWS + "    def __init__(self, rows, parent):\n"
+            "        super(Rows, self).__init__(rows, parent)\n"},
+    {"class name bound again withheld", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n\n"
+            "Rows = wrap(Rows)\n",
+     ROWS + "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n\n"
+            "Rows = wrap(Rows)\n"},
+    {"decorated class withheld", SOURCE_PATH, false,
+     MODEL + "@register\nclass Rows(QAbstractListModel):\n"
+             "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n",
+     MODEL + "@register\nclass Rows(QAbstractListModel):\n"
+             "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n"},
+    {"another class named withheld", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, parent):\n"
+            "        super(QAbstractListModel, self).__init__(parent)\n",
+     ROWS + "    def __init__(self, parent):\n"
+            "        super(QAbstractListModel, self).__init__(parent)\n"},
+    {"super bound in the module withheld", SOURCE_PATH, false,
+     "from compat import super\n" + ROWS +
+         "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n",
+     "from compat import super\n" + ROWS +
+         "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n"},
+    {"star import withheld", SOURCE_PATH, false,
+     "from compat import *\n" + ROWS +
+         "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n",
+     "from compat import *\n" + ROWS +
+         "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n"},
+    {"__class__ in the class withheld", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n"
+            "        self.kind = __class__\n",
+     ROWS + "    def __init__(self, parent):\n        super(Rows, self).__init__(parent)\n"
+            "        self.kind = __class__\n"},
+    {"self bound again withheld", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, parent, other):\n        self = other\n"
+            "        super(Rows, self).__init__(parent)\n",
+     ROWS + "    def __init__(self, parent, other):\n        self = other\n"
+            "        super(Rows, self).__init__(parent)\n"},
+    {"call in a comprehension withheld", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, parent):\n"
+            "        [super(Rows, self).__init__(parent) for _ in 'a']\n",
+     ROWS + "    def __init__(self, parent):\n"
+            "        [super(Rows, self).__init__(parent) for _ in 'a']\n"},
+    {"class in a function withheld", SOURCE_PATH, false,
+     MODEL + "def make():\n    class Rows(QAbstractListModel):\n"
+             "        def __init__(self, parent):\n"
+             "            super(Rows, self).__init__(parent)\n",
+     MODEL + "def make():\n    class Rows(QAbstractListModel):\n"
+             "        def __init__(self, parent):\n"
+             "            super(Rows, self).__init__(parent)\n"},
+    // TOL-014 qt-model-base-init
+    {"first base forwarding parent, an attribute __class__ aside", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, parent=None):\n"
+            "        QAbstractListModel.__init__(self, parent)\n"
+            "        self.kind = parent.__class__\n",
+     ROWS + "    def __init__(self, parent=None):\n        super().__init__(parent)\n"
+            "        self.kind = parent.__class__\n"},
+    {"first base forwarding parent", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, parent=None):\n"
+            "        QAbstractListModel.__init__(self, parent)\n",
+     ROWS + "    def __init__(self, parent=None):\n        super().__init__(parent)\n"},
+    {"first base needs --unsafe", SOURCE_PATH, false,
+     ROWS + "    def __init__(self, parent=None):\n"
+            "        QAbstractListModel.__init__(self, parent)\n",
+     ROWS + "    def __init__(self, parent=None):\n"
+            "        QAbstractListModel.__init__(self, parent)\n"},
+    {"dotted first base of two, keyword parent", SOURCE_PATH, true,
+     "from PySide6 import QtCore\n\nclass Rows(QtCore.QAbstractListModel, Mixin):\n"
+     "    def __init__(self, parent=None):\n"
+     "        QtCore.QAbstractListModel.__init__(self,\n            parent=parent)\n",
+     "from PySide6 import QtCore\n\nclass Rows(QtCore.QAbstractListModel, Mixin):\n"
+     "    def __init__(self, parent=None):\n        super().__init__(parent=parent)\n"},
+    {"second base withheld", SOURCE_PATH, true,
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(Mixin, QAbstractListModel):\n"
+     "    def __init__(self, parent=None):\n"
+     "        QAbstractListModel.__init__(self, parent)\n",
+     "from PySide6.QtCore import QAbstractListModel\n\nclass Rows(Mixin, QAbstractListModel):\n"
+     "    def __init__(self, parent=None):\n"
+     "        QAbstractListModel.__init__(self, parent)\n"},
+    {"comment before the parent withheld", SOURCE_PATH, true,
+     ROWS + "    def __init__(self, parent=None):\n"
+            "        QAbstractListModel.__init__(self,  # the model\n            parent)\n",
+     ROWS + "    def __init__(self, parent=None):\n"
+            "        QAbstractListModel.__init__(self,  # the model\n            parent)\n"},
     // scripts/new-fix adds cases above this line.
 };
 
 TEST(FixCases, BeforeAndAfter) {
   for (const FixCase& c : CASES) {
     SCOPED_TRACE(c.name);
-    const FixRun run{c.path, c.unsafe};
+    const FixRun run{c.path, c.unsafe, c.target};
     const FileFixes fixed = fix_snippet(c.before, run);
     EXPECT_EQ(fixed.text, c.after);
     EXPECT_EQ(fixed.applied.empty(), c.before == c.after);
     EXPECT_EQ(fix_snippet(fixed.text, run).text, fixed.text) << "a second run changed it";
+  }
+}
+
+// A TOL-014 fix, whichever spelling it rewrites, leaves the class as the
+// rule wants it: no TOL-014 finding stays.
+TEST(FixCases, ModelFixesEndTheFinding) {
+  for (const FixCase& c : CASES) {
+    SCOPED_TRACE(c.name);
+    const FileFixes fixed = fix_snippet(c.before, {c.path, c.unsafe});
+    const auto model_fix = [](const Fix& fix) { return fix.rule == Rule::QtModelParent; };
+    if (std::none_of(fixed.applied.begin(), fixed.applied.end(), model_fix)) continue;
+    for (const Diagnostic& finding : fixed.remaining) EXPECT_NE(finding.code(), "TOL-014");
   }
 }
 

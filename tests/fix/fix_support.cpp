@@ -5,7 +5,8 @@
 namespace tolvar::testing {
 
 FileFixes fix_snippet(std::string_view source, const FixRun& run) {
-  const Config config;
+  Config config;
+  config.python_target = run.target;
   const EnabledRules enabled = rules_enabled_by(config);
   const AnalysisSettings settings{config, enabled};
   const NameSet no_model_classes;

@@ -55,7 +55,9 @@ TEST(RulesDocFixes, ReportedExampleFixedIsThePreferredOne) {
     const Pair pair = examples_of(doc, code);
     ASSERT_FALSE(pair.reported.empty());
     ASSERT_FALSE(pair.preferred.empty());
-    EXPECT_EQ(fix_snippet(pair.reported, {pair.path, true}).text, pair.preferred);
+    // The examples are written for Python 3.10 and later.
+    EXPECT_EQ(fix_snippet(pair.reported, {pair.path, true, PythonVersion{3, 10}}).text,
+              pair.preferred);
   }
 }
 

@@ -125,14 +125,63 @@ TEST(TolvarFix, FileWithASyntaxErrorIsLeftAsItIs) {
 
 TEST(TolvarFix, UsageErrorsAreStatusTwo) {
   const Tree tree;
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--select", "TOL-99"}, {"--unsafe=1"}, {"--config"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"},
+                                             {"--select", "TOL-99"},
+                                             {"--unsafe=1"},
+                                             {"--config"},
+                                             {"--target-version", "3"},
+                                             {"--target-version", "3.9.1"}}) {
     const RunResult result = run_fix(tree.dir, args);
     EXPECT_EQ(result.status, 2) << args[0];
     EXPECT_EQ(result.out, "") << args[0];
     EXPECT_NE(result.err, "") << args[0];
   }
   EXPECT_EQ(tree.file("a.py"), NESTED);
+}
+
+// How the TOL-009 fix spells None follows the Python the project runs on:
+// --target-version, else requires-python of the nearest pyproject.toml
+// from the working directory upwards; none known counts as older than 3.10.
+TEST(TolvarFix, TargetVersionDecidesHowNoneIsWritten) {
+  const std::string find = "def find(k) -> str:\n    return ''\n";
+  const std::string optional =
+      "from typing import Optional\ndef find(k) -> Optional[str]:\n    return None\n";
+  const std::string union_type = "def find(k) -> str | None:\n    return None\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> pyproject;
+    std::vector<std::string> options;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"requires 3.7", "[project]\nrequires-python = \">=3.7\"\n", {}, optional},
+      {"requires 3.10", "[project]\nrequires-python = \">=3.10,<4\"\n", {}, union_type},
+      {"option over pyproject",
+       "[project]\nrequires-python = \">=3.7\"\n",
+       {"--target-version", "3.12"},
+       union_type},
+      {"option below 3.10", std::nullopt, {"--target-version", "3.9"}, optional},
+      {"no requires-python", "[project]\nname = \"a\"\n", {}, optional},
+      {"not TOML", "[project\n", {}, optional},
+      {"nothing known", std::nullopt, {}, optional},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    if (c.pyproject) dir.write("pyproject.toml", *c.pyproject);
+    dir.write("src/m.py", find);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--unsafe", "m.py"});
+    RunOptions options;
+    options.cwd = dir.path() + "/src";
+    const RunResult result = run_program(TOLVAR_FIX_BINARY, args, options);
+    EXPECT_EQ(result.err,
+              "m.py: fixed TOL-009 x1\n"
+              "fixed 1 findings in 1 files; 0 remain, 0 of them fixable with --unsafe\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(read_file(dir.path() + "/src/m.py"), c.after);
+  }
 }
 
 }  // namespace

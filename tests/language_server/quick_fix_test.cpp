@@ -198,5 +198,50 @@ TEST(LanguageServerQuickFix, FixAllEqualsTolvarFix) {
   EXPECT_GT(changed, 0);
 }
 
+// The quick fix of TOL-009 writes None as tolvar-fix would: for the Python
+// of pyproject.toml in the root, or of the client's targetVersion.
+TEST(LanguageServerQuickFix, TargetVersionDecidesHowNoneIsWritten) {
+  const std::string find = "def find(k) -> str:\n    return ''\n";
+  struct Case {
+    const char* name;
+    json options;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"pyproject.toml", json::object(),
+       "from typing import Optional\ndef find(k) -> Optional[str]:\n    return None\n"},
+      {"targetVersion over it",
+       {{"targetVersion", "3.10"}},
+       "def find(k) -> str | None:\n    return None\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("pyproject.toml", "[project]\nrequires-python = \">=3.8\"\n");
+    dir.write("m.py", find);
+    LspClient client(dir.path());
+    client.initialize(file_uri(dir.path()), json::object(), c.options);
+    const std::string uri = file_uri(dir.path() + "/m.py");
+    client.open(uri, find);
+    const auto published = client.diagnostics_for(uri);
+    ASSERT_TRUE(published);
+    const json& diagnostic = published->at("params").at("diagnostics").at(0);
+    ASSERT_EQ(diagnostic["code"], "TOL-009");
+    client.request(2, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", uri}}},
+                    {"range", diagnostic["range"]},
+                    {"context", {{"diagnostics", {diagnostic}}}}});
+    const auto answer = client.answer(2);
+    ASSERT_TRUE(answer);
+    int repairs = 0;
+    for (const json& action : answer->at("result")) {
+      if (!is_engine_fix(action)) continue;
+      EXPECT_EQ(applied(find, action["edit"]["changes"][uri]), c.after);
+      ++repairs;
+    }
+    EXPECT_EQ(repairs, 1);
+  }
+}
+
 }  // namespace
 }  // namespace tolvar::testing
