@@ -25,7 +25,7 @@ bool wanted(const Diagnostic& finding, const FixContext& context) {
 
 FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
   return {snapshot.file.text, root_node(*snapshot.tree), finding, context.settings.config,
-          snapshot.memo};
+          snapshot.memo,      context.project_imports};
 }
 
 // The entry's fix with its edits in order, or nothing.

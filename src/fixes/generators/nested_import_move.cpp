@@ -4,11 +4,13 @@
 // catch the import's failure), not in a function defined under a condition
 // or a loop (the import would run where the function is never defined),
 // not below a comment (it says why the import is nested), not when the
+// module imported may import this one back (facts/module_imports.h), not when the
 // names it binds are bound or used at module level, or bound again in the
 // function: there the move would change what a name means.
 #include <string>
 #include <vector>
 
+#include "facts/module_imports.h"
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
 #include "fixes/generators/import_landing.h"
@@ -186,6 +188,18 @@ std::optional<std::vector<Edit>> placement(const ImportLanding& landing, TSNode 
       {last->end, end, moved.append(source.substr(last->end, end - last->end))}};
 }
 
+// Whether running the import when the module is imported may close a cycle
+// (the module imported back while partially initialised). Without the
+// project's imports only a relative import is taken to: it stays within
+// the module's own package.
+bool may_cycle(TSNode import, const FixSite& site) {
+  if (site.project_imports != nullptr) {
+    return may_import_back(*site.project_imports, site.finding.path_text(), import, site.source);
+  }
+  const auto from = field_child(import, "module_name");
+  return from && node_text(*from, site.source).starts_with('.');
+}
+
 }  // namespace
 
 std::optional<Fix> fix_nested_import_move(const FixSite& site) {
@@ -199,7 +213,9 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   const auto holder = unconditional_holder(*function);
   const auto landing = holder ? import_landing(site.root, *holder) : std::nullopt;
   const auto removal = removal_of(*import, site.source);
-  if (!landing || !removal || !name_is_free(*import, *function, site)) return std::nullopt;
+  if (!landing || !removal || may_cycle(*import, site) || !name_is_free(*import, *function, site)) {
+    return std::nullopt;
+  }
   auto edits = placement(*landing, *import, site.source);
   if (!edits) return std::nullopt;
   Fix fix{Rule::NestedImport,
