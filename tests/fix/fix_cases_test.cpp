@@ -186,6 +186,13 @@ const FixCase CASES[] = {
     {"the blank line below a leaving first statement goes too", SOURCE_PATH, true,
      "import os\n\ndef f():\n    import json\n\n    return json\n",
      "import os\nimport json\n\ndef f():\n    return json\n"},
+    {"package imported inside a try elsewhere withheld", SOURCE_PATH, true,
+     "import os\n\ndef ver():\n    try:\n        import java.lang\n    except ImportError:\n"
+     "        return None\n    return prop()\n\ndef prop():\n    from java.lang import System\n"
+     "    return System\n",
+     "import os\n\ndef ver():\n    try:\n        import java.lang\n    except ImportError:\n"
+     "        return None\n    return prop()\n\ndef prop():\n    from java.lang import System\n"
+     "    return System\n"},
     {"a block left with only a comment withheld", SOURCE_PATH, true,
      "import os\n\ndef f(x):\n    if x:\n        import json\n        # json is loaded\n"
      "    return 1\n",

@@ -4,9 +4,11 @@
 // catch the import's failure), not in a function defined under a condition
 // or a loop (the import would run where the function is never defined),
 // not below a comment (it says why the import is nested), not when the
-// module imported may import this one back (facts/module_imports.h), not when the
+// module imported may import this one back (facts/module_imports.h) or
+// its package is imported inside a `try` elsewhere in the module, not when the
 // names it binds are bound or used at module level, or bound again in the
 // function: there the move would change what a name means.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,48 @@ std::optional<std::vector<Edit>> placement(const ImportLanding& landing, TSNode 
       {last->end, end, moved.append(source.substr(last->end, end - last->end))}};
 }
 
+// The first part of each module the import names, as written (`.` parts
+// of a relative import kept).
+std::vector<std::string_view> top_parts(TSNode import, std::string_view source) {
+  std::vector<std::string_view> tops;
+  const auto add = [&](TSNode name) {
+    if (kind_of(name) == NodeKind::AliasedImport) name = field_child(name, "name").value_or(name);
+    const std::string_view text = node_text(name, source);
+    tops.push_back(
+        text.substr(0, text.find('.', text.starts_with('.') ? text.find_first_not_of('.') : 0)));
+  };
+  if (kind_of(import) == NodeKind::ImportFromStatement) {
+    if (const auto from = field_child(import, "module_name")) add(*from);
+  } else {
+    for_each_named_child(import, add);
+  }
+  return tops;
+}
+
+// Whether the module imports a module of the same top package inside a
+// `try` elsewhere: it treats that package as one that may be missing (a
+// caller catches the failure of `import java.lang` before it calls the
+// function that imports `java.lang.System`), which the hoist would make
+// fail at import time.
+bool imported_as_optional(TSNode import, const FixSite& site) {
+  const std::vector<std::string_view> tops = top_parts(import, site.source);
+  bool optional = false;
+  walk_subtree(site.root, [&](TSNode node) {
+    if (kind_of(node) != NodeKind::TryStatement) return Descend::Into;
+    const auto body = field_child(node, "body");
+    if (!body) return Descend::Into;
+    walk_subtree(*body, [&](TSNode inner) {
+      if (!is_import_statement(inner, FutureImports::Excluded)) return Descend::Into;
+      for (const std::string_view top : top_parts(inner, site.source)) {
+        optional = optional || std::find(tops.begin(), tops.end(), top) != tops.end();
+      }
+      return optional ? Descend::Stop : Descend::Over;
+    });
+    return optional ? Descend::Stop : Descend::Into;
+  });
+  return optional;
+}
+
 // Whether running the import when the module is imported may close a cycle
 // (the module imported back while partially initialised). Without the
 // project's imports only a relative import is taken to: it stays within
@@ -213,7 +257,8 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   const auto holder = unconditional_holder(*function);
   const auto landing = holder ? import_landing(site.root, *holder) : std::nullopt;
   const auto removal = removal_of(*import, site.source);
-  if (!landing || !removal || may_cycle(*import, site) || !name_is_free(*import, *function, site)) {
+  if (!landing || !removal || may_cycle(*import, site) || imported_as_optional(*import, site) ||
+      !name_is_free(*import, *function, site)) {
     return std::nullopt;
   }
   auto edits = placement(*landing, *import, site.source);
