@@ -193,6 +193,9 @@ const FixCase CASES[] = {
      "import os\n\ndef ver():\n    try:\n        import java.lang\n    except ImportError:\n"
      "        return None\n    return prop()\n\ndef prop():\n    from java.lang import System\n"
      "    return System\n"},
+    {"relative import withheld without the project's files", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    from .m import b\n    return b\n",
+     "import os\n\ndef f():\n    from .m import b\n    return b\n"},
     {"a block left with only a comment withheld", SOURCE_PATH, true,
      "import os\n\ndef f(x):\n    if x:\n        import json\n        # json is loaded\n"
      "    return 1\n",
