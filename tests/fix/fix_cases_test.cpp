@@ -180,9 +180,14 @@ const FixCase CASES[] = {
      "import os\n\ndef f():\n    from m import b\n    return b\n\ndef g():\n"
      "    from m import b\n    return b\n",
      "import os\nfrom m import b\n\ndef f():\n    return b\n\ndef g():\n    return b\n"},
-    {"a bracketed import is not joined", SOURCE_PATH, true,
+    {"a bracketed import of the module is not joined, the move withheld", SOURCE_PATH, true,
      "from m import (a,\n    c)\n\ndef f():\n    from m import b\n    return b\n",
-     "from m import (a,\n    c)\nfrom m import b\n\ndef f():\n    return b\n"},
+     "from m import (a,\n    c)\n\ndef f():\n    from m import b\n    return b\n"},
+    {"several modules in one import, one also imported elsewhere, withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    import ctypes\n    return ctypes\n\ndef g():\n"
+     "    import ctypes, struct\n    return ctypes, struct\n",
+     "import os\nimport ctypes\n\ndef f():\n    return ctypes\n\ndef g():\n"
+     "    import ctypes, struct\n    return ctypes, struct\n"},
     {"the blank line below a leaving first statement goes too", SOURCE_PATH, true,
      "import os\n\ndef f():\n    import json\n\n    return json\n",
      "import os\nimport json\n\ndef f():\n    return json\n"},

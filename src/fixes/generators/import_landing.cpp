@@ -142,4 +142,13 @@ std::optional<JoinedImport> joined_import(const ImportLanding& landing, TSNode i
   return std::nullopt;
 }
 
+bool block_imports_from(const ImportLanding& landing, TSNode import, std::string_view source) {
+  if (kind_of(import) != NodeKind::ImportFromStatement) return false;
+  const std::string_view module = node_text(ts_node_named_child(import, 0), source);
+  return std::any_of(landing.block_imports.begin(), landing.block_imports.end(), [&](TSNode held) {
+    return kind_of(held) == NodeKind::ImportFromStatement &&
+           node_text(ts_node_named_child(held, 0), source) == module;
+  });
+}
+
 }  // namespace tolvar

@@ -36,4 +36,8 @@ struct JoinedImport {
 std::optional<JoinedImport> joined_import(const ImportLanding& landing, TSNode import,
                                           std::string_view source);
 
+// Whether the block holds a `from` import of the module that the `from`
+// import `import` names, joinable or not.
+bool block_imports_from(const ImportLanding& landing, TSNode import, std::string_view source);
+
 }  // namespace tolvar

@@ -173,6 +173,8 @@ std::optional<std::vector<Edit>> placement(const ImportLanding& landing, TSNode 
     if (!join->edit) return std::vector<Edit>{};
     return std::vector<Edit>{*join->edit};
   }
+  // A second line for one module reads as a slip (a bracketed import).
+  if (block_imports_from(landing, import, source)) return std::nullopt;
   const auto last = whole_lines_of(landing.last_import, source);
   if (!last || last->end == 0 || source[last->end - 1] != '\n') return std::nullopt;
   std::string moved(node_text(import, source));
@@ -188,6 +190,30 @@ std::optional<std::vector<Edit>> placement(const ImportLanding& landing, TSNode 
   const auto end = static_cast<std::uint32_t>(below_end + 1);
   return std::vector<Edit>{
       {last->end, end, moved.append(source.substr(last->end, end - last->end))}};
+}
+
+// Whether a plain import of several modules shares one with another import
+// in the module's functions: moved in one batch, the two would import that
+// module twice (`import ctypes` and `import ctypes, struct`).
+bool shares_a_module(TSNode import, std::string_view source) {
+  if (kind_of(import) != NodeKind::ImportStatement || ts_node_named_child_count(import) < 2) {
+    return false;
+  }
+  std::vector<std::string_view> modules;
+  for_each_named_child(import, [&](TSNode part) { modules.push_back(node_text(part, source)); });
+  TSNode root = import;
+  while (!ts_node_is_null(ts_node_parent(root))) root = ts_node_parent(root);
+  bool shared = false;
+  walk_subtree(root, [&](TSNode node) {
+    if (ts_node_eq(node, import)) return Descend::Over;
+    if (kind_of(node) != NodeKind::ImportStatement) return Descend::Into;
+    for_each_named_child(node, [&](TSNode part) {
+      const std::string_view text = node_text(part, source);
+      shared = shared || std::find(modules.begin(), modules.end(), text) != modules.end();
+    });
+    return shared ? Descend::Stop : Descend::Over;
+  });
+  return shared;
 }
 
 // The first part of each module the import names, as written (`.` parts
@@ -257,8 +283,8 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   const auto holder = unconditional_holder(*function);
   const auto landing = holder ? import_landing(site.root, *holder) : std::nullopt;
   const auto removal = removal_of(*import, site.source);
-  if (!landing || !removal || may_cycle(*import, site) || imported_as_optional(*import, site) ||
-      !name_is_free(*import, *function, site)) {
+  if (!landing || !removal || shares_a_module(*import, site.source) || may_cycle(*import, site) ||
+      imported_as_optional(*import, site) || !name_is_free(*import, *function, site)) {
     return std::nullopt;
   }
   auto edits = placement(*landing, *import, site.source);
