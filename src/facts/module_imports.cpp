@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "source/node_kinds.h"
@@ -98,6 +99,21 @@ bool in_plain_module(const ProjectImports& project, std::string_view name) {
   return plain;
 }
 
+// The module a `from` import names, a relative one resolved against the
+// importing module's package; nothing when it climbs above the name's top.
+std::optional<std::string> absolute_module(std::string_view written, const ModuleImports& module) {
+  if (!written.starts_with('.')) return std::string(written);
+  std::string_view package =
+      module.package ? std::string_view(module.name) : parent_of(module.name);
+  for (written.remove_prefix(1); written.starts_with('.'); written.remove_prefix(1)) {
+    package = parent_of(package);
+  }
+  if (package.empty()) return std::nullopt;
+  std::string base(package);
+  if (!trim(written).empty()) base.append(".").append(trim(written));
+  return base;
+}
+
 }  // namespace
 
 ModuleImports module_at(const std::string& path) {
@@ -139,31 +155,19 @@ bool add_imported_modules(TSNode import, std::string_view source, const ModuleIm
   }
   if (kind != NodeKind::ImportFromStatement) return true;
   const auto from = field_child(import, "module_name");
-  if (!from) return false;
-  std::string_view written = trim(node_text(*from, source));
-  std::string base;
-  if (written.starts_with('.')) {
-    std::string_view package =
-        module.package ? std::string_view(module.name) : parent_of(module.name);
-    for (written.remove_prefix(1); written.starts_with('.'); written.remove_prefix(1)) {
-      package = parent_of(package);
-    }
-    if (package.empty()) return false;
-    base = std::string(package);
-    if (!trim(written).empty()) base.append(".").append(trim(written));
-  } else {
-    base = std::string(written);
-  }
+  std::optional<std::string> base;
+  if (from) base = absolute_module(trim(node_text(*from, source)), module);
+  if (!base) return false;
   if (runs == Runs::Named) {
-    modules.push_back(std::move(base));
+    modules.push_back(std::move(*base));
     return true;
   }
-  add_with_packages(base, modules);
+  add_with_packages(*base, modules);
   for_each_named_child(import, [&](TSNode part) {
     const NodeKind part_kind = kind_of(part);
     if (ts_node_eq(part, *from)) return;
     if (part_kind == NodeKind::DottedName || part_kind == NodeKind::AliasedImport) {
-      modules.push_back(base + "." + std::string(imported_name(part, source)));
+      modules.push_back(*base + "." + std::string(imported_name(part, source)));
     }
   });
   return true;
