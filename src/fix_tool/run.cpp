@@ -8,6 +8,7 @@
 #include "analysis/project.h"
 #include "analysis/run_settings.h"
 #include "config/python_target.h"
+#include "facts/module_imports.h"
 #include "fix_tool/atomic_write.h"
 #include "fix_tool/command_line.h"
 #include "fix_tool/fix_lines.h"
@@ -79,10 +80,15 @@ FileOutcome settle_file(const SourceFile& file, std::vector<Diagnostic> findings
 std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Project& project,
                                      const FixOptions& options, bool diff) {
   const AnalysisSettings settings = project.analysis_settings();
+  // Only the import hoist reads them; gathering parses every file once more.
+  const bool hoists =
+      options.unsafe && options.selected[static_cast<std::size_t>(Rule::NestedImport)];
+  const ProjectImports imports = hoists ? gather_project_imports(analysed) : ProjectImports{};
   std::vector<FileOutcome> outcomes(analysed.size());
   project.analyse_files(analysed, [&](std::size_t index, FileAnalysis& analysis,
                                       std::optional<SyntaxTree> tree, const ProjectView& facts) {
-    const FixContext context{settings, facts.qt_model_classes, options};
+    const FixContext context{settings, facts.qt_model_classes, options,
+                             hoists ? &imports : nullptr};
     outcomes[index] = settle_file(analysed[index], std::move(analysis.findings), std::move(tree),
                                   {context, diff});
   });

@@ -31,7 +31,7 @@ bool fixable(const Snapshot& snapshot) {
 
 FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
   return {snapshot.file.text, root_node(*snapshot.tree), finding, context.settings.config,
-          snapshot.memo};
+          snapshot.memo,      context.project_imports};
 }
 
 // The entry's fix with its edits in order, or nothing.

@@ -17,6 +17,7 @@
 
 #include "analysis/analysis.h"
 #include "facts/model_closure.h"
+#include "facts/module_imports.h"
 #include "fixes/fix.h"
 #include "rules/emission.h"
 #include "source/source_file.h"
@@ -34,6 +35,9 @@ struct FixContext {
   const AnalysisSettings& settings;
   const NameSet& qt_model_classes;  // the project's, closed
   FixOptions options;
+  // What the project's modules import at import time, when gathered: the
+  // import hoist withholds a move that may close an import cycle.
+  const ProjectImports* project_imports = nullptr;
 };
 
 struct FileFixes {

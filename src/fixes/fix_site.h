@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "config/config.h"
+#include "facts/module_imports.h"
 #include "fixes/fix.h"
 #include "fixes/text_memo.h"
 #include "rules/diagnostic.h"
@@ -25,6 +26,7 @@ struct FixSite {
   const Diagnostic& finding;
   const Config& config;
   TextMemo& memo;
+  const ProjectImports* project_imports = nullptr;  // when gathered
 };
 
 // The edits of a finding's fix, or nothing.

@@ -273,6 +273,69 @@ const FixCase CASES[] = {
     {"name rebound in the function withheld", SOURCE_PATH, true,
      "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n",
      "import os\n\ndef f():\n    import json\n    json = 2\n    return json\n"},
+    {"comment above the import withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    # Delayed: json is slow to import.\n    import json\n"
+     "    return json\n",
+     "import os\n\ndef f():\n    # Delayed: json is slow to import.\n    import json\n"
+     "    return json\n"},
+    {"lands after the imports that follow a sys.path change", SOURCE_PATH, true,
+     "import sys\nsys.path.insert(0, 'lib')\nimport vendored_lib\n\ndef f():\n"
+     "    from vendored_lib import helper\n    return helper()\n",
+     "import sys\nsys.path.insert(0, 'lib')\nimport vendored_lib\nfrom vendored_lib import helper\n"
+     "\ndef f():\n    return helper()\n"},
+    {"sys.path change below the imports withheld", SOURCE_PATH, true,
+     "import sys\nsys.path[:0] = ['lib']\n\ndef f():\n    import vendored\n    return vendored\n",
+     "import sys\nsys.path[:0] = ['lib']\n\ndef f():\n    import vendored\n    return vendored\n"},
+    {"call between the imports and the function withheld", SOURCE_PATH, true,
+     "import os\n\ndef g():\n    pass\n\nos.environ.setdefault('A', '1')\n\ndef f():\n"
+     "    import json\n    return json\n",
+     "import os\n\ndef g():\n    pass\n\nos.environ.setdefault('A', '1')\n\ndef f():\n"
+     "    import json\n    return json\n"},
+    {"function defined under a condition withheld", SOURCE_PATH, true,
+     "import os\n\nif os.name == 'nt':\n    def f():\n        import winreg\n"
+     "        return winreg\n",
+     "import os\n\nif os.name == 'nt':\n    def f():\n        import winreg\n"
+     "        return winreg\n"},
+    {"joins the block's import of the module, names sorted", SOURCE_PATH, true,
+     "from m import a, c\n\ndef f():\n    from m import b\n    return b\n",
+     "from m import a, b, c\n\ndef f():\n    return b\n"},
+    {"joins an unsorted import at its end", SOURCE_PATH, true,
+     "from m import c, a as z\n\ndef f():\n    from m import b\n    return b\n",
+     "from m import c, a as z, b\n\ndef f():\n    return b\n"},
+    {"moves from one module in two functions make one line", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    from m import b\n    return b\n\ndef g():\n"
+     "    from m import a\n    return a\n",
+     "import os\nfrom m import a, b\n\ndef f():\n    return b\n\ndef g():\n    return a\n"},
+    {"one name moved from two functions imported once", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    from m import b\n    return b\n\ndef g():\n"
+     "    from m import b\n    return b\n",
+     "import os\nfrom m import b\n\ndef f():\n    return b\n\ndef g():\n    return b\n"},
+    {"a bracketed import of the module is not joined, the move withheld", SOURCE_PATH, true,
+     "from m import (a,\n    c)\n\ndef f():\n    from m import b\n    return b\n",
+     "from m import (a,\n    c)\n\ndef f():\n    from m import b\n    return b\n"},
+    {"several modules in one import, one also imported elsewhere, withheld", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    import ctypes\n    return ctypes\n\ndef g():\n"
+     "    import ctypes, struct\n    return ctypes, struct\n",
+     "import os\nimport ctypes\n\ndef f():\n    return ctypes\n\ndef g():\n"
+     "    import ctypes, struct\n    return ctypes, struct\n"},
+    {"the blank line below a leaving first statement goes too", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    import json\n\n    return json\n",
+     "import os\nimport json\n\ndef f():\n    return json\n"},
+    {"package imported inside a try elsewhere withheld", SOURCE_PATH, true,
+     "import os\n\ndef ver():\n    try:\n        import java.lang\n    except ImportError:\n"
+     "        return None\n    return prop()\n\ndef prop():\n    from java.lang import System\n"
+     "    return System\n",
+     "import os\n\ndef ver():\n    try:\n        import java.lang\n    except ImportError:\n"
+     "        return None\n    return prop()\n\ndef prop():\n    from java.lang import System\n"
+     "    return System\n"},
+    {"relative import withheld without the project's files", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    from .m import b\n    return b\n",
+     "import os\n\ndef f():\n    from .m import b\n    return b\n"},
+    {"a block left with only a comment withheld", SOURCE_PATH, true,
+     "import os\n\ndef f(x):\n    if x:\n        import json\n        # json is loaded\n"
+     "    return 1\n",
+     "import os\n\ndef f(x):\n    if x:\n        import json\n        # json is loaded\n"
+     "    return 1\n"},
     // TOL-008
     {"assignment moves above the first def", SOURCE_PATH, true,
      "import os\n\n\ndef f():\n    return X\n\n\nX = 1\n",

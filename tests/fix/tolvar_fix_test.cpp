@@ -123,6 +123,50 @@ TEST(TolvarFix, FileWithASyntaxErrorIsLeftAsItIs) {
   EXPECT_EQ(diff.status, 0);
 }
 
+// The hoist reads what the project's other files import: it withholds a
+// move that closes a cycle through them (even one that another file's
+// hoist in the same run would close), one into the module's own package or
+// into a module of its package that the project does not hold, and makes
+// the rest.
+TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
+  const std::string body = "import sys\n\n\ndef f():\n    IMPORT\n    return sys\n";
+  const auto hoisting = [&](const std::string& import) {
+    std::string text = body;
+    return text.replace(text.find("IMPORT"), 6, import);
+  };
+  struct File {
+    std::string path;
+    std::string text;
+    bool moves;
+  };
+  const std::vector<File> files = {
+      {"lazy.py", hoisting("import tools"), false},
+      {"tools.py", "from lazy import f\n", false},
+      {"first.py", hoisting("import second"), false},
+      {"second.py", hoisting("import first"), false},
+      {"free.py", hoisting("import leaf"), true},
+      {"leaf.py", "X = 1\n", false},
+      {"pkg/__init__.py", "from .a import f\n", false},
+      {"pkg/a.py", hoisting("from . import leaf"), false},
+      {"pkg/b.py", hoisting("from pkg.leaf import X"), true},
+      {"pkg/c.py", hoisting("from pkg.absent import X"), false},
+      {"pkg/leaf.py", "X = 1\n", false},
+  };
+  TempDir dir;
+  for (const File& file : files) dir.write(file.path, file.text);
+  const RunResult result = run_fix(dir, {"--unsafe", "--select", "TOL-003", "."});
+  EXPECT_EQ(result.err,
+            "./free.py: fixed TOL-003 x1\n./pkg/b.py: fixed TOL-003 x1\n"
+            "fixed 2 findings in 2 files; 5 remain, 0 of them fixable with --unsafe\n");
+  for (const File& file : files) {
+    SCOPED_TRACE(file.path);
+    const std::string text = read_file(dir.path() + "/" + file.path);
+    EXPECT_EQ(text != file.text, file.moves);
+  }
+  EXPECT_EQ(read_file(dir.path() + "/free.py"),
+            "import sys\nimport leaf\n\n\ndef f():\n    return sys\n");
+}
+
 TEST(TolvarFix, UsageErrorsAreStatusTwo) {
   const Tree tree;
   for (const std::vector<std::string>& args :

@@ -1,14 +1,21 @@
-// TOL-003: a nested import inside a function body moves to the end of the
-// module's top block of imports. Not under `if TYPE_CHECKING:`, not inside a
-// `try` (whose handlers may catch the import's failure), not when the names
-// it binds are bound or used at module level, or bound again in the
+// TOL-003: a nested import inside a function body moves to the module's
+// imports (where, and how it joins them: fixes/generators/import_landing.h).
+// Not under `if TYPE_CHECKING:`, not inside a `try` (whose handlers may
+// catch the import's failure), not in a function defined under a condition
+// or a loop (the import would run where the function is never defined),
+// not below a comment (it says why the import is nested), not when the
+// module imported may import this one back (facts/module_imports.h) or
+// its package is imported inside a `try` elsewhere in the module, not when the
+// names it binds are bound or used at module level, or bound again in the
 // function: there the move would change what a name means.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "facts/module_imports.h"
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
+#include "fixes/generators/import_landing.h"
 #include "fixes/generators/name_bindings.h"
 #include "source/node_kinds.h"
 #include "source/syntax_tree.h"
@@ -85,28 +92,6 @@ bool rebinds(TSNode function, std::string_view name, const FixSite& site, TSNode
   });
 }
 
-// Just past the line of the last import of the module's first run of imports.
-std::optional<std::uint32_t> import_block_end(TSNode root, std::string_view source,
-                                              std::string& line_ending) {
-  std::optional<TSNode> last;
-  bool done = false;
-  for_each_named_child(root, [&](TSNode statement) {
-    if (done || kind_of(statement) == NodeKind::Comment) return;
-    const bool docstring = !last && kind_of(statement) == NodeKind::ExpressionStatement &&
-                           kind_of(ts_node_named_child(statement, 0)) == NodeKind::String;
-    if (is_import_statement(statement, FutureImports::Included)) {
-      last = statement;
-    } else if (!docstring || last) {
-      done = true;
-    }
-  });
-  if (!last) return std::nullopt;
-  const auto lines = whole_lines_of(*last, source);
-  if (!lines || lines->end == 0 || source[lines->end - 1] != '\n') return std::nullopt;
-  line_ending = lines->end >= 2 && source[lines->end - 2] == '\r' ? "\r\n" : "\n";
-  return lines->end;
-}
-
 bool name_is_free(TSNode import, TSNode function, const FixSite& site) {
   const std::vector<std::string_view> names = bound_names(import, site.source);
   if (names.empty() || hides_bindings(site.root, site.source)) return false;
@@ -125,6 +110,159 @@ bool has_other_statements(TSNode import) {
   return statements > 1;
 }
 
+// The module's statement that holds the function, when the function is
+// defined whenever the module runs: only classes and functions enclose it.
+std::optional<TSNode> unconditional_holder(TSNode function) {
+  TSNode holder = function;
+  for (TSNode up = ts_node_parent(function); !ts_node_is_null(up); up = ts_node_parent(up)) {
+    const NodeKind kind = kind_of(up);
+    if (kind == NodeKind::Module) return holder;
+    if (kind != NodeKind::Block && kind != NodeKind::ClassDefinition &&
+        kind != NodeKind::FunctionDefinition && kind != NodeKind::DecoratedDefinition) {
+      return std::nullopt;
+    }
+    holder = up;
+  }
+  return std::nullopt;
+}
+
+// Whether the line above the import's line is a comment.
+bool below_comment(TSNode import, std::string_view source) {
+  std::size_t line = ts_node_start_byte(import);
+  while (line > 0 && source[line - 1] != '\n') --line;
+  if (line == 0) return false;
+  std::size_t above = line - 1;
+  while (above > 0 && source[above - 1] != '\n') --above;
+  const std::string_view text = source.substr(above, line - above);
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first != std::string_view::npos && text[first] == '#';
+}
+
+// The import's lines, and when it starts its block, the blank lines below
+// it too: the body does not start with a blank line once it leaves.
+std::optional<Edit> removal_of(TSNode import, std::string_view source) {
+  auto lines = whole_lines_of(import, source);
+  const TSNode next = ts_node_next_named_sibling(import);
+  if (!lines || !ts_node_is_null(ts_node_prev_named_sibling(import)) || ts_node_is_null(next)) {
+    return lines;
+  }
+  lines->end = blank_lines_below(source, lines->end, ts_node_start_byte(next));
+  return lines;
+}
+
+// The line ending of the line that ends just before `end`.
+std::string line_ending_before(std::uint32_t end, std::string_view source) {
+  return end >= 2 && source[end - 2] == '\r' ? "\r\n" : "\n";
+}
+
+// The edits that place the import among the module's: joined to an import
+// of the same module, else on a line of its own below the last import. A
+// `from` line rewrites the line below (or else the last import's lines) so
+// that two such moves in one batch overlap and the later one joins the line
+// the first made; plain imports are inserted, the same one once.
+std::optional<std::vector<Edit>> placement(const ImportLanding& landing, TSNode import,
+                                           std::string_view source) {
+  if (const auto join = joined_import(landing, import, source)) {
+    if (!join->edit) return std::vector<Edit>{};
+    return std::vector<Edit>{*join->edit};
+  }
+  // A second line for one module reads as a slip (a bracketed import).
+  if (block_imports_from(landing, import, source)) return std::nullopt;
+  const auto last = whole_lines_of(landing.last_import, source);
+  if (!last || last->end == 0 || source[last->end - 1] != '\n') return std::nullopt;
+  std::string moved(node_text(import, source));
+  moved.append(line_ending_before(last->end, source));
+  if (kind_of(import) != NodeKind::ImportFromStatement) {
+    return std::vector<Edit>{{last->end, last->end, std::move(moved)}};
+  }
+  const std::size_t below_end = source.find('\n', last->end);
+  if (below_end == std::string_view::npos) {
+    const std::string_view lines = source.substr(last->start, last->end - last->start);
+    return std::vector<Edit>{{last->start, last->end, std::string(lines) + moved}};
+  }
+  const auto end = static_cast<std::uint32_t>(below_end + 1);
+  return std::vector<Edit>{
+      {last->end, end, moved.append(source.substr(last->end, end - last->end))}};
+}
+
+// Whether a plain import of several modules shares one with another import
+// in the module's functions: moved in one batch, the two would import that
+// module twice (`import ctypes` and `import ctypes, struct`).
+bool shares_a_module(TSNode import, std::string_view source) {
+  if (kind_of(import) != NodeKind::ImportStatement || ts_node_named_child_count(import) < 2) {
+    return false;
+  }
+  std::vector<std::string_view> modules;
+  for_each_named_child(import, [&](TSNode part) { modules.push_back(node_text(part, source)); });
+  TSNode root = import;
+  while (!ts_node_is_null(ts_node_parent(root))) root = ts_node_parent(root);
+  bool shared = false;
+  walk_subtree(root, [&](TSNode node) {
+    if (ts_node_eq(node, import)) return Descend::Over;
+    if (kind_of(node) != NodeKind::ImportStatement) return Descend::Into;
+    for_each_named_child(node, [&](TSNode part) {
+      const std::string_view text = node_text(part, source);
+      shared = shared || std::find(modules.begin(), modules.end(), text) != modules.end();
+    });
+    return shared ? Descend::Stop : Descend::Over;
+  });
+  return shared;
+}
+
+// The first part of each module the import names, as written (`.` parts
+// of a relative import kept).
+std::vector<std::string_view> top_parts(TSNode import, std::string_view source) {
+  std::vector<std::string_view> tops;
+  const auto add = [&](TSNode name) {
+    if (kind_of(name) == NodeKind::AliasedImport) name = field_child(name, "name").value_or(name);
+    const std::string_view text = node_text(name, source);
+    tops.push_back(
+        text.substr(0, text.find('.', text.starts_with('.') ? text.find_first_not_of('.') : 0)));
+  };
+  if (kind_of(import) == NodeKind::ImportFromStatement) {
+    if (const auto from = field_child(import, "module_name")) add(*from);
+  } else {
+    for_each_named_child(import, add);
+  }
+  return tops;
+}
+
+// Whether the module imports a module of the same top package inside a
+// `try` elsewhere: it treats that package as one that may be missing (a
+// caller catches the failure of `import java.lang` before it calls the
+// function that imports `java.lang.System`), which the hoist would make
+// fail at import time.
+bool imported_as_optional(TSNode import, const FixSite& site) {
+  const std::vector<std::string_view> tops = top_parts(import, site.source);
+  bool optional = false;
+  walk_subtree(site.root, [&](TSNode node) {
+    if (kind_of(node) != NodeKind::TryStatement) return Descend::Into;
+    const auto body = field_child(node, "body");
+    if (!body) return Descend::Into;
+    walk_subtree(*body, [&](TSNode inner) {
+      if (!is_import_statement(inner, FutureImports::Excluded)) return Descend::Into;
+      for (const std::string_view top : top_parts(inner, site.source)) {
+        optional = optional || std::find(tops.begin(), tops.end(), top) != tops.end();
+      }
+      return optional ? Descend::Stop : Descend::Over;
+    });
+    return optional ? Descend::Stop : Descend::Into;
+  });
+  return optional;
+}
+
+// Whether running the import when the module is imported may close a cycle
+// (the module imported back while partially initialised). Without the
+// project's imports only a relative import is taken to: it stays within
+// the module's own package.
+bool may_cycle(TSNode import, const FixSite& site) {
+  if (site.project_imports != nullptr) {
+    return may_import_back(*site.project_imports, site.finding.path_text(), import, site.source);
+  }
+  const auto from = field_child(import, "module_name");
+  return from && node_text(*from, site.source).starts_with('.');
+}
+
 }  // namespace
 
 std::optional<Fix> fix_nested_import_move(const FixSite& site) {
@@ -132,18 +270,22 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   if (!import) import = node_at_finding(site, NodeKind::ImportFromStatement);
   if (!import || holds_comment_or_error(*import) || !on_one_line(*import)) return std::nullopt;
   const auto function = movable_from(*import, site.source);
-  if (!function || !has_other_statements(*import)) return std::nullopt;
-  const auto lines = whole_lines_of(*import, site.source);
-  std::string line_ending;
-  const auto block_end = import_block_end(site.root, site.source, line_ending);
-  if (!lines || !block_end || !name_is_free(*import, *function, site)) return std::nullopt;
-  std::string moved(node_text(*import, site.source));
-  moved.append(line_ending);
+  if (!function || !has_other_statements(*import) || below_comment(*import, site.source)) {
+    return std::nullopt;
+  }
+  const auto holder = unconditional_holder(*function);
+  const auto landing = holder ? import_landing(site.root, *holder) : std::nullopt;
+  const auto removal = removal_of(*import, site.source);
+  if (!landing || !removal || shares_a_module(*import, site.source) || may_cycle(*import, site) ||
+      imported_as_optional(*import, site) || !name_is_free(*import, *function, site)) {
+    return std::nullopt;
+  }
+  auto edits = placement(*landing, *import, site.source);
+  if (!edits) return std::nullopt;
   Fix fix{Rule::NestedImport,
           "TOL-003: move the import to the module's imports (changes import time)",
-          {}};
-  fix.edits.push_back({*block_end, *block_end, std::move(moved)});
-  fix.edits.push_back(*lines);
+          std::move(*edits)};
+  fix.edits.push_back(*removal);
   return fix;
 }
 

@@ -1,0 +1,228 @@
+#include "facts/module_imports.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+#include "source/node_kinds.h"
+#include "source/path_access.h"
+#include "source/syntax_tree.h"
+#include "source/text.h"
+
+namespace tolvar {
+namespace {
+
+std::string_view parent_of(std::string_view dotted) {
+  const std::size_t dot = dotted.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : dotted.substr(0, dot);
+}
+
+std::string_view last_part(std::string_view dotted) {
+  const std::size_t dot = dotted.rfind('.');
+  return dot == std::string_view::npos ? dotted : dotted.substr(dot + 1);
+}
+
+std::string_view top_part(std::string_view dotted) { return dotted.substr(0, dotted.find('.')); }
+
+// The module and every package above it, which importing it runs first.
+void add_with_packages(std::string_view name, std::vector<std::string>& modules) {
+  for (std::size_t dot = name.find('.'); dot != std::string_view::npos;
+       dot = name.find('.', dot + 1)) {
+    modules.emplace_back(name.substr(0, dot));
+  }
+  modules.emplace_back(name);
+}
+
+std::string_view imported_name(TSNode part, std::string_view source) {
+  if (kind_of(part) != NodeKind::AliasedImport) return node_text(part, source);
+  const auto name = field_child(part, "name");
+  return name ? node_text(*name, source) : std::string_view();
+}
+
+bool is_file(const std::string& path) {
+  struct stat status {};
+  return stat_path(path, status, Links::Follow) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string_view directory_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+// Whether an imported name may be the module: the same name, or one that
+// ends with it (the module's name lacks a namespace package above it).
+bool may_name(std::string_view imported, std::string_view module) {
+  if (imported == module) return true;
+  return imported.size() > module.size() && imported.ends_with(module) &&
+         imported[imported.size() - module.size() - 1] == '.';
+}
+
+// The imports of one tree, those in function bodies too: the hoist may
+// move them to import time, in this run or a later one.
+ModuleImports imports_of(const SourceFile& file) {
+  ModuleImports module = module_at(file.path);
+  const auto tree = parse_source(file.text);
+  if (!tree) {
+    module.imports_unknown = true;
+    return module;
+  }
+  walk_subtree(root_node(*tree), [&](TSNode node) {
+    const NodeKind kind = kind_of(node);
+    if (!is_import_statement(kind, FutureImports::Excluded)) return Descend::Into;
+    if (!add_imported_modules(node, file.text, module, module.imports, Runs::Everything)) {
+      module.imports_unknown = true;
+    }
+    return Descend::Over;
+  });
+  return module;
+}
+
+// The modules that the imported name may be.
+template <typename Visit>
+void for_each_module_named(const ProjectImports& project, std::string_view name, Visit&& visit) {
+  const auto candidates = project.by_last_part.find(std::string(last_part(name)));
+  if (candidates == project.by_last_part.end()) return;
+  for (const std::size_t index : candidates->second) {
+    if (may_name(name, project.modules[index].name)) visit(index);
+  }
+}
+
+// Whether the name is a name inside a module that is no package (`m.X` of
+// `from m import X`), not a module of its own.
+bool in_plain_module(const ProjectImports& project, std::string_view name) {
+  bool plain = false;
+  for_each_module_named(project, parent_of(name), [&](std::size_t index) {
+    plain = plain || !project.modules[index].package;
+  });
+  return plain;
+}
+
+// The module a `from` import names, a relative one resolved against the
+// importing module's package; nothing when it climbs above the name's top.
+std::optional<std::string> absolute_module(std::string_view written, const ModuleImports& module) {
+  if (!written.starts_with('.')) return std::string(written);
+  std::string_view package =
+      module.package ? std::string_view(module.name) : parent_of(module.name);
+  for (written.remove_prefix(1); written.starts_with('.'); written.remove_prefix(1)) {
+    package = parent_of(package);
+  }
+  if (package.empty()) return std::nullopt;
+  std::string base(package);
+  if (!trim(written).empty()) base.append(".").append(trim(written));
+  return base;
+}
+
+}  // namespace
+
+ModuleImports module_at(const std::string& path) {
+  ModuleImports module;
+  module.path = path;
+  std::string_view file = path;
+  file.remove_prefix(file.rfind('/') == std::string_view::npos ? 0 : file.rfind('/') + 1);
+  const std::string_view stem = file.substr(0, file.rfind('.'));
+  module.package = stem == "__init__";
+  std::vector<std::string_view> parts;
+  if (!module.package) parts.push_back(stem);
+  std::string_view directory = directory_of(path);
+  while (!directory.empty()) {
+    const std::size_t slash = directory.rfind('/');
+    const std::string_view part =
+        slash == std::string_view::npos ? directory : directory.substr(slash + 1);
+    const std::string init = std::string(directory) + "/__init__.py";
+    if (part.empty() || part == "." || part == ".." || !is_file(init)) break;
+    parts.push_back(part);
+    directory = directory_of(directory);
+  }
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (!module.name.empty()) module.name += '.';
+    module.name += *part;
+  }
+  return module;
+}
+
+bool add_imported_modules(TSNode import, std::string_view source, const ModuleImports& module,
+                          std::vector<std::string>& modules, Runs runs) {
+  const NodeKind kind = kind_of(import);
+  if (kind == NodeKind::ImportStatement) {
+    for_each_named_child(import, [&](TSNode part) {
+      const std::string_view name = imported_name(part, source);
+      if (runs == Runs::Named) modules.emplace_back(name);
+      if (runs == Runs::Everything) add_with_packages(name, modules);
+    });
+    return true;
+  }
+  if (kind != NodeKind::ImportFromStatement) return true;
+  const auto from = field_child(import, "module_name");
+  std::optional<std::string> base;
+  if (from) base = absolute_module(trim(node_text(*from, source)), module);
+  if (!base) return false;
+  if (runs == Runs::Named) {
+    modules.push_back(std::move(*base));
+    return true;
+  }
+  add_with_packages(*base, modules);
+  for_each_named_child(import, [&](TSNode part) {
+    const NodeKind part_kind = kind_of(part);
+    if (ts_node_eq(part, *from)) return;
+    if (part_kind == NodeKind::DottedName || part_kind == NodeKind::AliasedImport) {
+      modules.push_back(*base + "." + std::string(imported_name(part, source)));
+    }
+  });
+  return true;
+}
+
+ProjectImports gather_project_imports(std::span<const SourceFile> files) {
+  ProjectImports project;
+  project.modules.reserve(files.size());
+  for (const SourceFile& file : files) {
+    project.modules.push_back(imports_of(file));
+    const std::string& name = project.modules.back().name;
+    project.by_last_part[std::string(last_part(name))].push_back(project.modules.size() - 1);
+  }
+  return project;
+}
+
+bool may_import_back(const ProjectImports& project, std::string_view path, TSNode import,
+                     std::string_view source) {
+  const auto self = std::find_if(project.modules.begin(), project.modules.end(),
+                                 [&](const ModuleImports& module) { return module.path == path; });
+  if (self == project.modules.end() || self->name.empty()) return true;
+  std::vector<std::string> named;
+  std::vector<std::string> waiting;
+  if (!add_imported_modules(import, source, *self, named, Runs::Named) ||
+      !add_imported_modules(import, source, *self, waiting, Runs::Everything)) {
+    return true;
+  }
+  const bool own = std::any_of(named.begin(), named.end(), [&](const std::string& name) {
+    return name == self->name || self->name.starts_with(name + ".");
+  });
+  if (own) return true;
+  const std::string_view own_top = top_part(self->name);
+  const bool in_package = self->name.find('.') != std::string::npos;
+  std::vector<bool> visited(project.modules.size());
+  std::unordered_set<std::string> seen;
+  while (!waiting.empty()) {
+    const std::string name = std::move(waiting.back());
+    waiting.pop_back();
+    if (!seen.insert(name).second) continue;
+    bool held = false;
+    bool back = false;
+    for_each_module_named(project, name, [&](std::size_t index) {
+      const ModuleImports& module = project.modules[index];
+      held = true;
+      back = back || &module == &*self || module.imports_unknown;
+      if (back || visited[index]) return;
+      visited[index] = true;
+      waiting.insert(waiting.end(), module.imports.begin(), module.imports.end());
+    });
+    if (back) return true;
+    if (!held && in_package && top_part(name) == own_top && !in_plain_module(project, name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tolvar
