@@ -5,8 +5,10 @@ Usage: ast_equal.py ORIGINAL_DIR FIXED_DIR [--safe]
 Every changed file must compile. With --safe, its syntax tree must also
 equal the original's apart from what safe fixes may change: annotations of
 simple assignments, the order of the two operands of a lone ==, docstring
-text, and nested imports that repeat a module-level import. Prints one line
-per offending file and exits with 1 when there is any.
+text, and nested imports that repeat an earlier module-level import whose
+names nothing else binds or deletes (at module level, through `global`, or in
+the function that holds the nested import). Prints one line per offending
+file and exits with 1 when there is any.
 """
 import ast
 import os
@@ -19,9 +21,59 @@ def _drop_docstring(body):
         body[0].value.value = ""
 
 
+def _bound_names(statement):
+    """Names an import statement binds."""
+    return {(a.asname or a.name).split(".")[0] for a in statement.names}
+
+
+def _rebound_names(nodes, skip):
+    """Names that the nodes bind or delete other than by the statements in skip."""
+    names = set()
+    for top in nodes:
+        for node in ast.walk(top):
+            if isinstance(node, ast.Name) and not isinstance(node.ctx, ast.Load):
+                names.add(node.id)
+            elif isinstance(node, (ast.FunctionDef, ast.AsyncFunctionDef, ast.ClassDef)):
+                names.add(node.name)
+            elif isinstance(node, (ast.Import, ast.ImportFrom)) and ast.dump(node) not in skip:
+                names |= _bound_names(node)
+            elif isinstance(node, ast.Global):
+                names.update(node.names)
+            elif isinstance(node, ast.alias) and node.name == "*":
+                names.add("*")
+    return names
+
+
+def _module_level(tree):
+    """The statements that run in the module's own scope, outside any def or class."""
+    statements, pending = [], list(tree.body)
+    while pending:
+        statement = pending.pop()
+        if isinstance(statement, (ast.FunctionDef, ast.AsyncFunctionDef, ast.ClassDef)):
+            statements.append(ast.Expr(ast.Name(statement.name, ast.Store())))
+            statements.extend(statement.decorator_list)
+            continue
+        statements.append(statement)
+        for field in ("body", "orelse", "finalbody", "handlers"):
+            pending.extend(getattr(statement, field, None) or [])
+    return statements
+
+
 class _Normaliser(ast.NodeTransformer):
-    def __init__(self, module_imports):
-        self.module_imports = module_imports
+    def __init__(self, tree):
+        self.module_imports = {}
+        for s in tree.body:
+            if isinstance(s, (ast.Import, ast.ImportFrom)):
+                self.module_imports.setdefault(ast.dump(s), s.lineno)
+        # Names bound at module level only by those imports keep their value
+        # for as long as the module lives; any other binding, a del or a
+        # global statement anywhere may change it after the import ran.
+        unstable = _rebound_names(_module_level(tree), self.module_imports)
+        for node in ast.walk(tree):
+            if isinstance(node, ast.Global):
+                unstable.update(node.names)
+        self.unstable = unstable
+        self.function_bindings = [set()]
 
     def _body(self, node):
         self.generic_visit(node)
@@ -31,8 +83,10 @@ class _Normaliser(ast.NodeTransformer):
     visit_Module = visit_ClassDef = _body
 
     def visit_FunctionDef(self, node):
+        self.function_bindings.append(_rebound_names(node.body, self.module_imports))
         self._body(node)
         node.body = [s for s in node.body if not self._repeated_import(s)] or node.body
+        self.function_bindings.pop()
         return node
 
     visit_AsyncFunctionDef = visit_FunctionDef
@@ -47,8 +101,15 @@ class _Normaliser(ast.NodeTransformer):
         return node
 
     def _repeated_import(self, statement):
-        return isinstance(statement, (ast.Import, ast.ImportFrom)) \
-            and ast.dump(statement) in self.module_imports
+        if not isinstance(statement, (ast.Import, ast.ImportFrom)):
+            return False
+        line = self.module_imports.get(ast.dump(statement))
+        if line is None or line >= statement.lineno:
+            return False
+        names = _bound_names(statement)
+        # Another binding of the name in the function makes it local there,
+        # and then unbound without the import.
+        return "*" not in self.unstable and not names & (self.unstable | self.function_bindings[-1])
 
     def visit_AnnAssign(self, node):
         self.generic_visit(node)
@@ -66,8 +127,7 @@ class _Normaliser(ast.NodeTransformer):
 
 def normalised(source):
     tree = ast.parse(source)
-    module_imports = {ast.dump(s) for s in tree.body if isinstance(s, (ast.Import, ast.ImportFrom))}
-    return ast.dump(_Normaliser(module_imports).visit(tree))
+    return ast.dump(_Normaliser(tree).visit(tree))
 
 
 def changed_files(original, fixed):
