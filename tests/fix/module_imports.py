@@ -1,0 +1,91 @@
+"""Imports each module of a tree in a fresh interpreter, the tree first on sys.path.
+
+Used by real_code.py to tell whether a fixed tree still imports where the
+original did. Each import runs as `PYTHON -s -X frozen_modules=off` with
+PYTHONPATH set to the tree, in an empty folder, without standard input or a
+display, under a time limit, two at a time: so even the modules that an
+interpreter freezes or loads at start-up (os, codecs, site) come from the tree.
+"""
+import concurrent.futures
+import os
+import subprocess
+import tempfile
+
+# Modules whose import runs a program rather than defining one: a package's
+# __main__, the browser that antigravity opens, IDLE, the whole test suite.
+NEVER_IMPORTED = {"antigravity", "idlelib.idle", "test.autotest"}
+
+_CHILD = """
+import importlib, os, sys
+name, root = sys.argv[1], os.path.realpath(sys.argv[2])
+module = importlib.import_module(name)
+where = os.path.realpath(getattr(module, "__file__", None) or "")
+if not where.startswith(root + os.sep):
+    sys.exit("imported from outside the tree: " + where)
+"""
+
+
+def modules_of(root):
+    """Dotted names of the .py files under root that Python can import as
+    modules: each folder on the way is a package (has an __init__.py)."""
+    names = []
+    for directory, folders, files in os.walk(root):
+        relative = os.path.relpath(directory, root)
+        parts = [] if relative == "." else relative.split(os.sep)
+        if parts and not os.path.isfile(os.path.join(directory, "__init__.py")):
+            folders[:] = []
+            continue
+        if not all(part.isidentifier() for part in parts):
+            folders[:] = []
+            continue
+        folders.sort()
+        for name in sorted(files):
+            stem = name[:-3]
+            if not name.endswith(".py") or not stem.isidentifier() or stem == "__main__":
+                continue
+            dotted = ".".join(parts if stem == "__init__" else parts + [stem])
+            if dotted and dotted not in NEVER_IMPORTED:
+                names.append(dotted)
+    return names
+
+
+def _environment(search_path):
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON") and k != "DISPLAY"}
+    environment["PYTHONPATH"] = search_path
+    environment["MPLBACKEND"] = "Agg"
+    environment["QT_QPA_PLATFORM"] = "offscreen"
+    return environment
+
+
+def import_one(python, search_path, module, timeout, folder):
+    """None when the module imports from the tree, else one line saying why not."""
+    try:
+        done = subprocess.run([python, "-s", "-X", "frozen_modules=off", "-c", _CHILD, module, search_path],
+                              cwd=folder, env=_environment(search_path), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout,
+                              start_new_session=True)
+    except subprocess.TimeoutExpired:
+        return f"no answer within {timeout} s"
+    if done.returncode == 0:
+        return None
+    lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
+    return lines[-1][:300] if lines else f"exit status {done.returncode}"
+
+
+def import_each(python, search_path, modules, timeout=30, jobs=2):
+    """{module: None or why it did not import}, jobs imports at a time."""
+    with tempfile.TemporaryDirectory() as folder, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        answers = pool.map(lambda m: import_one(python, search_path, m, timeout, folder), modules)
+        return dict(zip(modules, answers))
+
+
+def broken_after(python, search_path, before, modules, timeout=30, jobs=2):
+    """{module: why} for the modules among `modules` that imported before and
+    do not now; a failure is tried once more alone, so that a busy machine's
+    time-out does not count as a break."""
+    candidates = [m for m in modules if before.get(m) is None and m in before]
+    first = import_each(python, search_path, candidates, timeout, jobs)
+    again = [m for m, why in first.items() if why is not None]
+    second = import_each(python, search_path, again, timeout * 2, 1)
+    return {m: why for m, why in second.items() if why is not None}
