@@ -69,7 +69,20 @@ def import_one(python, search_path, module, timeout, folder):
     if done.returncode == 0:
         return None
     lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
-    return lines[-1][:300] if lines else f"exit status {done.returncode}"
+    if not lines:
+        return f"exit status {done.returncode}"
+    return lines[-1][:300] + _innermost_frame(lines, search_path)
+
+
+def _innermost_frame(traceback, search_path):
+    """` (at FILE:LINE)` for the traceback's last frame in the tree: where the
+    import failed, which is seldom the module imported."""
+    for line in reversed(traceback):
+        words = line.strip().split('"')
+        if line.lstrip().startswith('File "') and len(words) >= 3 and words[1].startswith(search_path + os.sep):
+            number = words[2].split(",")[1].split()[-1] if "," in words[2] else "?"
+            return f" (at {os.path.relpath(words[1], search_path)}:{number})"
+    return ""
 
 
 def import_each(python, search_path, modules, timeout=30, jobs=2):

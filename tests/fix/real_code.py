@@ -33,6 +33,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import module_imports
 
@@ -147,16 +148,20 @@ def check_imports(report, options, fix, work, expected):
         modules = [m for m in every if under(m, options.fix)]
     else:
         modules = options.modules.split(",")
+    start = time.monotonic()
     before = module_imports.import_each(options.python, original, modules, options.timeout, options.jobs)
     importable = [m for m in modules if before[m] is None]
-    report.say(f"imports: {len(modules)} modules, {len(importable)} import from the original")
+    report.say(f"imports: {len(modules)} modules, {len(importable)} import from the original"
+               f" ({time.monotonic() - start:.0f} s)")
     if options.out:
         with open(os.path.join(options.out, f"{options.name}.not-importable.txt"), "w") as listing:
             listing.writelines(f"{m}\t{why}\n" for m, why in sorted(before.items()) if why is not None)
     for copy, unsafe in (("safe", False), ("unsafe", True)):
+        start = time.monotonic()
         broken = module_imports.broken_after(options.python, os.path.join(work, copy), before, importable,
                                              options.timeout, options.jobs)
-        report.say(f"{copy} run: {len(importable) - len(broken)} of {len(importable)} still import")
+        report.say(f"{copy} run: {len(importable) - len(broken)} of {len(importable)} still import"
+                   f" ({time.monotonic() - start:.0f} s)")
         causes = bisect(options, fix, work, sorted(broken), unsafe) if broken and options.bisect else {}
         broken = {m: why.replace(work + os.sep, "") for m, why in broken.items()}
         report_breaks(report, copy, broken, causes, expected if unsafe else {})
