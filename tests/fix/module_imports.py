@@ -15,6 +15,8 @@ import tempfile
 # __main__, the browser that antigravity opens, IDLE, the whole test suite.
 NEVER_IMPORTED = {"antigravity", "idlelib.idle", "test.autotest"}
 
+_TIMED_OUT = "no answer within"
+
 _CHILD = """
 import importlib, os, sys
 name, root = sys.argv[1], os.path.realpath(sys.argv[2])
@@ -49,23 +51,27 @@ def modules_of(root):
     return names
 
 
-def _environment(search_path):
+def _environment(search_path, write_bytecode):
     environment = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON") and k != "DISPLAY"}
     environment["PYTHONPATH"] = search_path
     environment["MPLBACKEND"] = "Agg"
     environment["QT_QPA_PLATFORM"] = "offscreen"
+    # setuptools' .pth file would otherwise answer `import distutils`.
+    environment["SETUPTOOLS_USE_DISTUTILS"] = "stdlib"
+    if not write_bytecode:
+        environment["PYTHONDONTWRITEBYTECODE"] = "1"
     return environment
 
 
-def import_one(python, search_path, module, timeout, folder):
+def import_one(python, search_path, module, timeout, folder, write_bytecode=True):
     """None when the module imports from the tree, else one line saying why not."""
     try:
         done = subprocess.run([python, "-s", "-X", "frozen_modules=off", "-c", _CHILD, module, search_path],
-                              cwd=folder, env=_environment(search_path), stdin=subprocess.DEVNULL,
+                              cwd=folder, env=_environment(search_path, write_bytecode), stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout,
                               start_new_session=True)
     except subprocess.TimeoutExpired:
-        return f"no answer within {timeout} s"
+        return f"{_TIMED_OUT} {timeout} s"
     if done.returncode == 0:
         return None
     lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
@@ -85,20 +91,22 @@ def _innermost_frame(traceback, search_path):
     return ""
 
 
-def import_each(python, search_path, modules, timeout=30, jobs=2):
-    """{module: None or why it did not import}, jobs imports at a time."""
+def import_each(python, search_path, modules, timeout=30, jobs=2, write_bytecode=True):
+    """{module: None or why it did not import}, jobs imports at a time.
+    A tree whose files change and change back within a second must not get
+    bytecode written: Python would take it as current when the size is kept."""
     with tempfile.TemporaryDirectory() as folder, \
             concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        answers = pool.map(lambda m: import_one(python, search_path, m, timeout, folder), modules)
+        answers = pool.map(lambda m: import_one(python, search_path, m, timeout, folder, write_bytecode), modules)
         return dict(zip(modules, answers))
 
 
 def broken_after(python, search_path, before, modules, timeout=30, jobs=2):
     """{module: why} for the modules among `modules` that imported before and
-    do not now; a failure is tried once more alone, so that a busy machine's
-    time-out does not count as a break."""
+    do not now; a time-out is tried once more alone with twice the time, so
+    that a busy machine does not make a break."""
     candidates = [m for m in modules if before.get(m) is None and m in before]
     first = import_each(python, search_path, candidates, timeout, jobs)
-    again = [m for m, why in first.items() if why is not None]
-    second = import_each(python, search_path, again, timeout * 2, 1)
-    return {m: why for m, why in second.items() if why is not None}
+    again = [m for m, why in first.items() if why is not None and why.startswith(_TIMED_OUT)]
+    first.update(import_each(python, search_path, again, timeout * 2, 1))
+    return {m: why for m, why in first.items() if why is not None}

@@ -119,24 +119,31 @@ def check_syntax(report, python, original, fixed, safe):
             ("safe" if safe else "unsafe") + " run: " + line)
 
 
-def bisect(options, fix, work, modules, unsafe):
-    """{module: [codes]}: the rules whose fix alone breaks the module's import."""
+def bisect(options, fix, work, broken, unsafe):
+    """{module: codes}: the rules whose fix alone gives the module's import
+    the same error, or else (marked ~) any error. One module per distinct
+    error is tried; the others with that error share its answer."""
+    first_with = {}
+    for module in sorted(broken):
+        first_with.setdefault(broken[module], module)
     scratch = os.path.join(work, "bisect")
     if not os.path.isdir(scratch):
         copy_tree(os.path.join(work, "original"), scratch)
-    causes = {m: [] for m in modules}
+    same, other = collections.defaultdict(list), collections.defaultdict(list)
     for code in RULES:
         command = [fix, "--diff", "--select", code] + (["--unsafe"] if unsafe else []) + options.fix
         diff, _ = run(command, os.path.join(work, "original"))
         if not diff.stdout:
             continue
         subprocess.run(["patch", "-s", "-p1"], cwd=scratch, input=diff.stdout, text=True, check=True)
-        answers = module_imports.import_each(options.python, scratch, modules, options.timeout, options.jobs)
+        answers = module_imports.import_each(options.python, scratch, sorted(first_with.values()),
+                                             options.timeout, options.jobs, write_bytecode=False)
         subprocess.run(["patch", "-s", "-R", "-p1"], cwd=scratch, input=diff.stdout, text=True, check=True)
-        for module, answer in answers.items():
+        for why, module in first_with.items():
+            answer = answers[module]
             if answer is not None:
-                causes[module].append(code)
-    return causes
+                (same if answer.replace(scratch + os.sep, "") == why else other)[why].append(code)
+    return {m: ",".join(same[why]) or "~" + ",".join(other[why]) for m, why in broken.items()}
 
 
 def check_imports(report, options, fix, work, expected):
@@ -162,8 +169,8 @@ def check_imports(report, options, fix, work, expected):
                                              options.timeout, options.jobs)
         report.say(f"{copy} run: {len(importable) - len(broken)} of {len(importable)} still import"
                    f" ({time.monotonic() - start:.0f} s)")
-        causes = bisect(options, fix, work, sorted(broken), unsafe) if broken and options.bisect else {}
-        broken = {m: why.replace(work + os.sep, "") for m, why in broken.items()}
+        broken = {m: why.replace(os.path.join(work, copy) + os.sep, "") for m, why in broken.items()}
+        causes = bisect(options, fix, work, broken, unsafe) if broken and options.bisect else {}
         report_breaks(report, copy, broken, causes, expected if unsafe else {})
 
 
@@ -171,7 +178,7 @@ def report_breaks(report, copy, broken, causes, expected):
     """One line per cause: the rules, the error, the modules it breaks."""
     groups = collections.defaultdict(list)
     for module in sorted(broken):
-        rules = ",".join(causes.get(module) or ["?"])
+        rules = causes.get(module) or "?"
         groups[(module in expected, rules, broken[module])].append(module)
     for (by_design, rules, why), modules in sorted(groups.items()):
         shown = " ".join(modules[:8]) + (f" and {len(modules) - 8} more" if len(modules) > 8 else "")
