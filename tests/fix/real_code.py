@@ -93,11 +93,11 @@ class Report:
         self.failed = False
 
     def fail(self, line):
-        print(f"{self.name}: FAIL {line}")
+        print(f"{self.name}: FAIL {line}", flush=True)
         self.failed = True
 
     def say(self, line):
-        print(f"{self.name}: {line}")
+        print(f"{self.name}: {line}", flush=True)
 
 
 def read_expected(path):
