@@ -5,6 +5,11 @@ original did. Each import runs as `PYTHON -s -X frozen_modules=off` with
 PYTHONPATH set to the tree, in an empty folder, without standard input or a
 display, under a time limit, two at a time: so even the modules that an
 interpreter freezes or loads at start-up (os, codecs, site) come from the tree.
+
+An import that succeeds also reports its closure: the tree's files that the
+interpreter had loaded by then, start-up included. An import runs only the
+code of its closure, so after a fix only the modules whose closure holds a
+changed file can import differently.
 """
 import concurrent.futures
 import os
@@ -24,6 +29,10 @@ module = importlib.import_module(name)
 where = os.path.realpath(getattr(module, "__file__", None) or "")
 if not where.startswith(root + os.sep):
     sys.exit("imported from outside the tree: " + where)
+for loaded in list(sys.modules.values()):
+    path = os.path.realpath(getattr(loaded, "__file__", None) or "")
+    if path.startswith(root + os.sep):
+        print(os.path.relpath(path, root))
 """
 
 
@@ -64,20 +73,21 @@ def _environment(search_path, write_bytecode):
 
 
 def import_one(python, search_path, module, timeout, folder, write_bytecode=True):
-    """None when the module imports from the tree, else one line saying why not."""
+    """(None and the closure when the module imports from the tree, else one
+    line saying why not and an empty closure)."""
     try:
         done = subprocess.run([python, "-s", "-X", "frozen_modules=off", "-c", _CHILD, module, search_path],
                               cwd=folder, env=_environment(search_path, write_bytecode), stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
                               start_new_session=True)
     except subprocess.TimeoutExpired:
-        return f"{_TIMED_OUT} {timeout} s"
+        return f"{_TIMED_OUT} {timeout} s", frozenset()
     if done.returncode == 0:
-        return None
+        return None, frozenset(done.stdout.decode("utf-8", "replace").splitlines())
     lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
     if not lines:
-        return f"exit status {done.returncode}"
-    return lines[-1][:300] + _innermost_frame(lines, search_path)
+        return f"exit status {done.returncode}", frozenset()
+    return lines[-1][:300] + _innermost_frame(lines, search_path), frozenset()
 
 
 def _innermost_frame(traceback, search_path):
@@ -92,7 +102,7 @@ def _innermost_frame(traceback, search_path):
 
 
 def import_each(python, search_path, modules, timeout=30, jobs=2, write_bytecode=True):
-    """{module: None or why it did not import}, jobs imports at a time.
+    """{module: (None or why it did not import, closure)}, jobs imports at a time.
     A tree whose files change and change back within a second must not get
     bytecode written: Python would take it as current when the size is kept."""
     with tempfile.TemporaryDirectory() as folder, \
@@ -101,12 +111,12 @@ def import_each(python, search_path, modules, timeout=30, jobs=2, write_bytecode
         return dict(zip(modules, answers))
 
 
-def broken_after(python, search_path, before, modules, timeout=30, jobs=2):
-    """{module: why} for the modules among `modules` that imported before and
-    do not now; a time-out is tried once more alone with twice the time, so
-    that a busy machine does not make a break."""
-    candidates = [m for m in modules if before.get(m) is None and m in before]
-    first = import_each(python, search_path, candidates, timeout, jobs)
+def broken_after(python, search_path, modules, timeout=30, jobs=2, write_bytecode=True):
+    """{module: why} for the modules (that imported before) that do not now;
+    a time-out is tried once more alone with twice the time, so that a busy
+    machine does not make a break."""
+    first = {m: why for m, (why, _) in import_each(python, search_path, modules, timeout, jobs, write_bytecode).items()}
     again = [m for m, why in first.items() if why is not None and why.startswith(_TIMED_OUT)]
-    first.update(import_each(python, search_path, again, timeout * 2, 1))
+    first.update((m, why) for m, (why, _) in
+                 import_each(python, search_path, again, timeout * 2, 1, write_bytecode).items())
     return {m: why for m, why in first.items() if why is not None}

@@ -13,9 +13,11 @@ one fixed with the safe fixes, one with --unsafe. Then:
     copy, and from the unsafe copy too unless the by-design list (--expected)
     names it; the modules that did not import from the original are skipped
     and counted;
-  - with --bisect, each break is laid to the rules whose fix alone causes it
-    (tolvar-fix --select CODE on the original, the break's modules imported
-    again).
+  - only the modules whose import loaded a changed file are imported
+    again: the others run no changed code;
+  - with --bisect, each rule's fix alone is tried too (tolvar-fix --select
+    CODE on the original), which shows the breaks that an earlier break
+    hides, and names the rules behind each break of the whole run.
 Prints the findings per rule before and after each run, the imports and
 breaks, and the CPU time of the fix runs against one tolvar run. Exits with 1
 when a check fails.
@@ -30,6 +32,7 @@ import argparse
 import collections
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -119,31 +122,35 @@ def check_syntax(report, python, original, fixed, safe):
             ("safe" if safe else "unsafe") + " run: " + line)
 
 
-def bisect(options, fix, work, broken, unsafe):
-    """{module: codes}: the rules whose fix alone gives the module's import
-    the same error, or else (marked ~) any error. One module per distinct
-    error is tried; the others with that error share its answer."""
-    first_with = {}
-    for module in sorted(broken):
-        first_with.setdefault(broken[module], module)
+def changed_by(diff):
+    """The files a tolvar-fix --diff changes."""
+    return {line[6:].rstrip("\n") for line in diff.splitlines() if line.startswith("+++ b/")}
+
+
+def reaching(closures, changed):
+    """The modules whose import loads a changed file: only they can break."""
+    return sorted(m for m, files in closures.items() if files & changed)
+
+
+def breaks_per_rule(options, fix, work, closures, unsafe):
+    """{code: {module: why}}: what each rule's fix alone breaks, the rule's
+    diff applied to a scratch copy of the original and taken back after."""
     scratch = os.path.join(work, "bisect")
     if not os.path.isdir(scratch):
         copy_tree(os.path.join(work, "original"), scratch)
-    same, other = collections.defaultdict(list), collections.defaultdict(list)
+    breaks = {}
     for code in RULES:
         command = [fix, "--diff", "--select", code] + (["--unsafe"] if unsafe else []) + options.fix
         diff, _ = run(command, os.path.join(work, "original"))
-        if not diff.stdout:
+        modules = reaching(closures, changed_by(diff.stdout))
+        if not modules:
             continue
         subprocess.run(["patch", "-s", "-p1"], cwd=scratch, input=diff.stdout, text=True, check=True)
-        answers = module_imports.import_each(options.python, scratch, sorted(first_with.values()),
-                                             options.timeout, options.jobs, write_bytecode=False)
+        broken = module_imports.broken_after(options.python, scratch, modules, options.timeout, options.jobs,
+                                             write_bytecode=False)
         subprocess.run(["patch", "-s", "-R", "-p1"], cwd=scratch, input=diff.stdout, text=True, check=True)
-        for why, module in first_with.items():
-            answer = answers[module]
-            if answer is not None:
-                (same if answer.replace(scratch + os.sep, "") == why else other)[why].append(code)
-    return {m: ",".join(same[why]) or "~" + ",".join(other[why]) for m, why in broken.items()}
+        breaks[code] = {m: why.replace(scratch + os.sep, "") for m, why in broken.items()}
+    return breaks
 
 
 def check_imports(report, options, fix, work, expected):
@@ -157,36 +164,40 @@ def check_imports(report, options, fix, work, expected):
         modules = options.modules.split(",")
     start = time.monotonic()
     before = module_imports.import_each(options.python, original, modules, options.timeout, options.jobs)
-    importable = [m for m in modules if before[m] is None]
-    report.say(f"imports: {len(modules)} modules, {len(importable)} import from the original"
+    closures = {m: files for m, (why, files) in before.items() if why is None}
+    report.say(f"imports: {len(modules)} modules, {len(closures)} import from the original"
                f" ({time.monotonic() - start:.0f} s)")
     if options.out:
         with open(os.path.join(options.out, f"{options.name}.not-importable.txt"), "w") as listing:
-            listing.writelines(f"{m}\t{why}\n" for m, why in sorted(before.items()) if why is not None)
+            listing.writelines(f"{m}\t{why}\n" for m, (why, _) in sorted(before.items()) if why is not None)
     for copy, unsafe in (("safe", False), ("unsafe", True)):
         start = time.monotonic()
-        broken = module_imports.broken_after(options.python, os.path.join(work, copy), before, importable,
-                                             options.timeout, options.jobs)
-        report.say(f"{copy} run: {len(importable) - len(broken)} of {len(importable)} still import"
-                   f" ({time.monotonic() - start:.0f} s)")
-        broken = {m: why.replace(os.path.join(work, copy) + os.sep, "") for m, why in broken.items()}
-        causes = bisect(options, fix, work, broken, unsafe) if broken and options.bisect else {}
-        report_breaks(report, copy, broken, causes, expected if unsafe else {})
+        fixed = os.path.join(work, copy)
+        tried = reaching(closures, set(changed_python_files(original, fixed)))
+        broken = module_imports.broken_after(options.python, fixed, tried, options.timeout, options.jobs)
+        broken = {m: why.replace(fixed + os.sep, "") for m, why in broken.items()}
+        report.say(f"{copy} run: {len(closures) - len(broken)} of {len(closures)} still import ({len(tried)} tried,"
+                   f" the others load no changed file; {time.monotonic() - start:.0f} s)")
+        per_rule = breaks_per_rule(options, fix, work, closures, unsafe) if options.bisect else {}
+        causes = {m: ",".join(c for c in sorted(per_rule) if m in per_rule[c]) or "?" for m in broken}
+        report_breaks(report, f"{copy} run", broken, causes, expected if unsafe else {}, report.fail)
+        for code, alone in sorted(per_rule.items()):
+            report_breaks(report, f"{copy} {code} alone", alone, {m: code for m in alone},
+                          expected if unsafe else {}, report.say)
 
 
-def report_breaks(report, copy, broken, causes, expected):
-    """One line per cause: the rules, the error, the modules it breaks."""
+def report_breaks(report, label, broken, causes, expected, tell):
+    """One line per error: the rules, the modules it breaks."""
     groups = collections.defaultdict(list)
     for module in sorted(broken):
-        rules = causes.get(module) or "?"
-        groups[(module in expected, rules, broken[module])].append(module)
+        groups[(module in expected, causes.get(module, "?"), broken[module])].append(module)
     for (by_design, rules, why), modules in sorted(groups.items()):
         shown = " ".join(modules[:8]) + (f" and {len(modules) - 8} more" if len(modules) > 8 else "")
-        line = f"{copy} run breaks {len(modules)} imports (rule {rules}): {shown}: {why}"
+        line = f"{label} breaks {len(modules)} imports (rule {rules}): {shown}: {why}"
         if by_design:
             report.say(line + " -- by design: " + "; ".join(sorted({expected[m] for m in modules})))
         else:
-            report.fail(line)
+            tell(line)
 
 
 def fix_runs(report, options, tolvar, fix, work):
@@ -210,6 +221,8 @@ def fix_runs(report, options, tolvar, fix, work):
 
 
 def main():
+    # A stopped run still removes its copies.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("tree")
