@@ -15,7 +15,8 @@ one fixed with the safe fixes, one with --unsafe. Then:
     and counted;
   - only the modules whose import loaded a changed file are imported
     again: the others run no changed code;
-  - with --bisect, each rule's fix alone is tried too (tolvar-fix --select
+  - with --bisect, when the run broke an import, each rule's fix alone is
+    tried too (tolvar-fix --select
     CODE on the original), which shows the breaks that an earlier break
     hides, and names the rules behind each break of the whole run.
 Prints the findings per rule before and after each run, the imports and
@@ -178,7 +179,7 @@ def check_imports(report, options, fix, work, expected):
         broken = {m: why.replace(fixed + os.sep, "") for m, why in broken.items()}
         report.say(f"{copy} run: {len(closures) - len(broken)} of {len(closures)} still import ({len(tried)} tried,"
                    f" the others load no changed file; {time.monotonic() - start:.0f} s)")
-        per_rule = breaks_per_rule(options, fix, work, closures, unsafe) if options.bisect else {}
+        per_rule = breaks_per_rule(options, fix, work, closures, unsafe) if options.bisect and broken else {}
         causes = {m: ",".join(c for c in sorted(per_rule) if m in per_rule[c]) or "?" for m in broken}
         report_breaks(report, f"{copy} run", broken, causes, expected if unsafe else {}, report.fail)
         for code, alone in sorted(per_rule.items()):
