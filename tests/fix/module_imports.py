@@ -101,6 +101,19 @@ def _innermost_frame(traceback, search_path):
     return ""
 
 
+def _start_fails(python, search_path, timeout, write_bytecode):
+    """Why the interpreter does not even start with the tree, or None: then
+    every import fails alike, and need not be tried one by one."""
+    with tempfile.TemporaryDirectory() as folder:
+        done = subprocess.run([python, "-s", "-X", "frozen_modules=off", "-c", "pass"], cwd=folder,
+                              env=_environment(search_path, write_bytecode), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=timeout * 2)
+    if done.returncode == 0:
+        return None
+    lines = done.stderr.decode("utf-8", "replace").strip().splitlines() or [f"exit status {done.returncode}"]
+    return "the interpreter does not start: " + lines[-1][:300] + _innermost_frame(lines, search_path)
+
+
 def import_each(python, search_path, modules, timeout=30, jobs=2, write_bytecode=True):
     """{module: (None or why it did not import, closure)}, jobs imports at a time.
     A tree whose files change and change back within a second must not get
@@ -115,6 +128,9 @@ def broken_after(python, search_path, modules, timeout=30, jobs=2, write_bytecod
     """{module: why} for the modules (that imported before) that do not now;
     a time-out is tried once more alone with twice the time, so that a busy
     machine does not make a break."""
+    start = _start_fails(python, search_path, timeout, write_bytecode)
+    if start and modules:
+        return {m: start for m in modules}
     first = {m: why for m, (why, _) in import_each(python, search_path, modules, timeout, jobs, write_bytecode).items()}
     again = [m for m, why in first.items() if why is not None and why.startswith(_TIMED_OUT)]
     first.update((m, why) for m, (why, _) in
