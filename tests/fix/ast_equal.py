@@ -26,8 +26,10 @@ def _bound_names(statement):
     return {(a.asname or a.name).split(".")[0] for a in statement.names}
 
 
-def _rebound_names(nodes, skip):
-    """Names that the nodes bind or delete other than by the statements in skip."""
+def _rebound_names(nodes, skip, in_function):
+    """Names that the nodes bind or delete other than by the statements in
+    skip. At module level a plain `import a.b` binds a to module a, the value
+    any such import gives it; in a function it still makes the name local."""
     names = set()
     for top in nodes:
         for node in ast.walk(top):
@@ -35,13 +37,19 @@ def _rebound_names(nodes, skip):
                 names.add(node.id)
             elif isinstance(node, (ast.FunctionDef, ast.AsyncFunctionDef, ast.ClassDef)):
                 names.add(node.name)
-            elif isinstance(node, (ast.Import, ast.ImportFrom)) and ast.dump(node) not in skip:
-                names |= _bound_names(node)
+            elif isinstance(node, ast.Import) and ast.dump(node) not in skip:
+                names |= {(a.asname or a.name).split(".")[0] for a in node.names if a.asname or in_function}
+            elif isinstance(node, ast.ImportFrom) and ast.dump(node) not in skip:
+                names |= {a.asname or a.name for a in node.names if a.name != "*"}
             elif isinstance(node, ast.Global):
                 names.update(node.names)
-            elif isinstance(node, ast.alias) and node.name == "*":
-                names.add("*")
     return names
+
+
+def _star_import_lines(tree):
+    """Lines of the module's star imports, which may bind any name."""
+    return [node.lineno for node in ast.walk(tree)
+            if isinstance(node, ast.ImportFrom) and any(a.name == "*" for a in node.names)]
 
 
 def _module_level(tree):
@@ -68,11 +76,12 @@ class _Normaliser(ast.NodeTransformer):
         # Names bound at module level only by those imports keep their value
         # for as long as the module lives; any other binding, a del or a
         # global statement anywhere may change it after the import ran.
-        unstable = _rebound_names(_module_level(tree), self.module_imports)
+        unstable = _rebound_names(_module_level(tree), self.module_imports, False)
         for node in ast.walk(tree):
             if isinstance(node, ast.Global):
                 unstable.update(node.names)
         self.unstable = unstable
+        self.star_lines = _star_import_lines(tree)
         self.function_bindings = [set()]
 
     def _body(self, node):
@@ -83,7 +92,7 @@ class _Normaliser(ast.NodeTransformer):
     visit_Module = visit_ClassDef = _body
 
     def visit_FunctionDef(self, node):
-        self.function_bindings.append(_rebound_names(node.body, self.module_imports))
+        self.function_bindings.append(_rebound_names(node.body, self.module_imports, True))
         self._body(node)
         node.body = [s for s in node.body if not self._repeated_import(s)] or node.body
         self.function_bindings.pop()
@@ -109,7 +118,9 @@ class _Normaliser(ast.NodeTransformer):
         names = _bound_names(statement)
         # Another binding of the name in the function makes it local there,
         # and then unbound without the import.
-        return "*" not in self.unstable and not names & (self.unstable | self.function_bindings[-1])
+        if any(star > line for star in self.star_lines):
+            return False
+        return not names & (self.unstable | self.function_bindings[-1])
 
     def visit_AnnAssign(self, node):
         self.generic_visit(node)
@@ -150,6 +161,10 @@ def main():
     checked = 0
     for relative, old, new in changed_files(original, fixed):
         checked += 1
+        try:
+            compile(old, relative, "exec", dont_inherit=True)
+        except SyntaxError:
+            continue  # not this Python's code before the fix either
         try:
             compile(new, relative, "exec", dont_inherit=True)
         except SyntaxError as error:

@@ -24,8 +24,15 @@ CASES = [
     ("the function binds the name itself later",
      "import re\ndef f():\n    import re\n    x = re.X\n    re = 1\n",
      "import re\ndef f():\n    x = re.X\n    re = 1\n", False),
-    ("a star import may bind the name",
+    ("a later star import may bind the name",
      "import re\n" + FUNCTION + "from os import *\n", "import re\n" + WITHOUT + "from os import *\n", False),
+    ("an earlier star import is overridden by the module-level import",
+     "from os import *\nimport re\n" + FUNCTION, "from os import *\nimport re\n" + WITHOUT, True),
+    ("the module imports the same module again",
+     "import re\n" + FUNCTION + "import re, os\n", "import re\n" + WITHOUT + "import re, os\n", True),
+    ("the function binds the name to another module",
+     "import sys\ndef f():\n    import sys\n    x = sys.argv\n    import os as sys\n",
+     "import sys\ndef f():\n    x = sys.argv\n    import os as sys\n", False),
 ]
 
 
