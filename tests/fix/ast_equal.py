@@ -13,6 +13,7 @@ file and exits with 1 when there is any.
 import ast
 import os
 import sys
+import warnings
 
 
 def _drop_docstring(body):
@@ -155,6 +156,8 @@ def changed_files(original, fixed):
 
 
 def main():
+    # The library's own odd code ("is" with a literal) is not this check's to report.
+    warnings.simplefilter("ignore", SyntaxWarning)
     original, fixed = sys.argv[1], sys.argv[2]
     safe = "--safe" in sys.argv[3:]
     bad = 0
