@@ -118,10 +118,14 @@ def import_each(python, search_path, modules, timeout=30, jobs=2, write_bytecode
     """{module: (None or why it did not import, closure)}, jobs imports at a time.
     A tree whose files change and change back within a second must not get
     bytecode written: Python would take it as current when the size is kept."""
-    with tempfile.TemporaryDirectory() as folder, \
-            concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        answers = pool.map(lambda m: import_one(python, search_path, m, timeout, folder, write_bytecode), modules)
-        return dict(zip(modules, answers))
+    with tempfile.TemporaryDirectory() as folder:
+        pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
+        try:
+            answers = pool.map(lambda m: import_one(python, search_path, m, timeout, folder, write_bytecode), modules)
+            return dict(zip(modules, answers))
+        finally:
+            # A stopped run must not wait for the imports not yet begun.
+            pool.shutdown(wait=True, cancel_futures=True)
 
 
 def broken_after(python, search_path, modules, timeout=30, jobs=2, write_bytecode=True):
