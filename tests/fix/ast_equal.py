@@ -5,13 +5,16 @@ Usage: ast_equal.py ORIGINAL_DIR FIXED_DIR [--safe]
 Every changed file must compile. With --safe, its syntax tree must also
 equal the original's apart from what safe fixes may change: annotations of
 simple assignments, the order of the two operands of a lone ==, docstring
-text, nested imports that repeat a module-level import, and
-`super(OwnClass, self)` written `super()` in a method of OwnClass. Prints one line
-per offending file and exits with 1 when there is any.
+text, nested imports that repeat an earlier module-level import whose
+names nothing else binds or deletes (at module level, through `global`, or in
+the function that holds the nested import), and `super(OwnClass, self)`
+written `super()` in a method of OwnClass. Prints one line per offending
+file and exits with 1 when there is any.
 """
 import ast
 import os
 import sys
+import warnings
 
 
 def _drop_docstring(body):
@@ -20,9 +23,68 @@ def _drop_docstring(body):
         body[0].value.value = ""
 
 
+def _bound_names(statement):
+    """Names an import statement binds."""
+    return {(a.asname or a.name).split(".")[0] for a in statement.names}
+
+
+def _rebound_names(nodes, skip, in_function):
+    """Names that the nodes bind or delete other than by the statements in
+    skip. At module level a plain `import a.b` binds a to module a, the value
+    any such import gives it; in a function it still makes the name local."""
+    names = set()
+    for top in nodes:
+        for node in ast.walk(top):
+            if isinstance(node, ast.Name) and not isinstance(node.ctx, ast.Load):
+                names.add(node.id)
+            elif isinstance(node, (ast.FunctionDef, ast.AsyncFunctionDef, ast.ClassDef)):
+                names.add(node.name)
+            elif isinstance(node, ast.Import) and ast.dump(node) not in skip:
+                names |= {(a.asname or a.name).split(".")[0] for a in node.names if a.asname or in_function}
+            elif isinstance(node, ast.ImportFrom) and ast.dump(node) not in skip:
+                names |= {a.asname or a.name for a in node.names if a.name != "*"}
+            elif isinstance(node, ast.Global):
+                names.update(node.names)
+    return names
+
+
+def _star_import_lines(tree):
+    """Lines of the module's star imports, which may bind any name."""
+    return [node.lineno for node in ast.walk(tree)
+            if isinstance(node, ast.ImportFrom) and any(a.name == "*" for a in node.names)]
+
+
+def _module_level(tree):
+    """The statements that run in the module's own scope, outside any def or class."""
+    statements, pending = [], list(tree.body)
+    while pending:
+        statement = pending.pop()
+        if isinstance(statement, (ast.FunctionDef, ast.AsyncFunctionDef, ast.ClassDef)):
+            statements.append(ast.Expr(ast.Name(statement.name, ast.Store())))
+            statements.extend(statement.decorator_list)
+            continue
+        statements.append(statement)
+        for field in ("body", "orelse", "finalbody", "handlers"):
+            pending.extend(getattr(statement, field, None) or [])
+    return statements
+
+
 class _Normaliser(ast.NodeTransformer):
-    def __init__(self, module_imports):
-        self.module_imports = module_imports
+    def __init__(self, tree):
+        self.module_imports = {}
+        for s in tree.body:
+            if isinstance(s, (ast.Import, ast.ImportFrom)):
+                self.module_imports.setdefault(ast.dump(s), s.lineno)
+        # Names bound at module level only by those imports keep their value
+        # for as long as the module lives; any other binding, a del or a
+        # global statement anywhere may change it after the import ran.
+        unstable = _rebound_names(_module_level(tree), self.module_imports, False)
+        for node in ast.walk(tree):
+            if isinstance(node, ast.Global):
+                unstable.update(node.names)
+        self.unstable = unstable
+        self.star_lines = _star_import_lines(tree)
+        self.function_bindings = [set()]
         self.classes = []
 
     def _body(self, node):
@@ -48,8 +110,10 @@ class _Normaliser(ast.NodeTransformer):
         return node
 
     def visit_FunctionDef(self, node):
+        self.function_bindings.append(_rebound_names(node.body, self.module_imports, True))
         self._body(node)
         node.body = [s for s in node.body if not self._repeated_import(s)] or node.body
+        self.function_bindings.pop()
         return node
 
     visit_AsyncFunctionDef = visit_FunctionDef
@@ -64,8 +128,17 @@ class _Normaliser(ast.NodeTransformer):
         return node
 
     def _repeated_import(self, statement):
-        return isinstance(statement, (ast.Import, ast.ImportFrom)) \
-            and ast.dump(statement) in self.module_imports
+        if not isinstance(statement, (ast.Import, ast.ImportFrom)):
+            return False
+        line = self.module_imports.get(ast.dump(statement))
+        if line is None or line >= statement.lineno:
+            return False
+        names = _bound_names(statement)
+        # Another binding of the name in the function makes it local there,
+        # and then unbound without the import.
+        if any(star > line for star in self.star_lines):
+            return False
+        return not names & (self.unstable | self.function_bindings[-1])
 
     def visit_AnnAssign(self, node):
         self.generic_visit(node)
@@ -83,8 +156,7 @@ class _Normaliser(ast.NodeTransformer):
 
 def normalised(source):
     tree = ast.parse(source)
-    module_imports = {ast.dump(s) for s in tree.body if isinstance(s, (ast.Import, ast.ImportFrom))}
-    return ast.dump(_Normaliser(module_imports).visit(tree))
+    return ast.dump(_Normaliser(tree).visit(tree))
 
 
 def changed_files(original, fixed):
@@ -101,12 +173,18 @@ def changed_files(original, fixed):
 
 
 def main():
+    # The library's own odd code ("is" with a literal) is not this check's to report.
+    warnings.simplefilter("ignore", SyntaxWarning)
     original, fixed = sys.argv[1], sys.argv[2]
     safe = "--safe" in sys.argv[3:]
     bad = 0
     checked = 0
     for relative, old, new in changed_files(original, fixed):
         checked += 1
+        try:
+            compile(old, relative, "exec", dont_inherit=True)
+        except SyntaxError:
+            continue  # not this Python's code before the fix either
         try:
             compile(new, relative, "exec", dont_inherit=True)
         except SyntaxError as error:
