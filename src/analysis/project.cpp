@@ -12,9 +12,11 @@ void Project::reconfigure(ProjectSettings settings) {
   forget_import_root_search();
 }
 
-void Project::analyse_files(std::span<const SourceFile> files, const SettledFile& settled) {
+void Project::analyse_files(std::span<const SourceFile> files, const SettledFile& settled,
+                            const KeepsTree& keeps_tree) {
   std::vector<FileAnalysis> waiting;
   std::vector<std::size_t> waiting_index;
+  std::vector<std::optional<SyntaxTree>> waiting_tree;
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::optional<SyntaxTree> tree = parse_source(files[i].text);
     FileAnalysis analysis = analyse_first(files[i], tree);
@@ -22,14 +24,16 @@ void Project::analyse_files(std::span<const SourceFile> files, const SettledFile
       settled(i, analysis, std::move(tree), no_project_facts());
       continue;
     }
+    if (!keeps_tree || !keeps_tree(i, analysis)) tree.reset();
     waiting.push_back(std::move(analysis));
     waiting_index.push_back(i);
+    waiting_tree.push_back(std::move(tree));
   }
   const ProjectView project = facts_for(waiting);
   for (std::size_t w = 0; w < waiting.size(); ++w) {
     const SourceFile& file = files[waiting_index[w]];
     finish_file(waiting[w], file, analysis_settings(), project);
-    settled(waiting_index[w], waiting[w], std::nullopt, project);
+    settled(waiting_index[w], waiting[w], std::move(waiting_tree[w]), project);
   }
 }
 

@@ -56,8 +56,12 @@ class Project {
   // The command line's one step: the first pass over each file (its records
   // join the project), then the closure and the project stage. A file that
   // noted nothing for the stage is settled at once, with its tree; the
-  // others after the stage, without it (they are few).
-  void analyse_files(std::span<const SourceFile> files, const SettledFile& settled);
+  // others after the stage, with their trees only where `keeps_tree` asks
+  // for them (a caller that works on a file's tree again, such as the
+  // fixer, spares a second parse; the others spare the memory).
+  using KeepsTree = std::function<bool(std::size_t index, const FileAnalysis& analysis)>;
+  void analyse_files(std::span<const SourceFile> files, const SettledFile& settled,
+                     const KeepsTree& keeps_tree = nullptr);
   // The facts that the fix engine checks a document's fixes with: none when
   // its last analysis took no notes, else the facts with the import roots
   // searched, with which every decision comes out as in its stage.

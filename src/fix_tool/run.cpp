@@ -24,6 +24,10 @@
 namespace tolvar {
 namespace {
 
+// The text of the waiting files whose trees are kept: 16 MiB of Python
+// keeps some 250 MB of trees.
+constexpr std::size_t KEPT_TREES_TEXT_BUDGET = std::size_t{16} << 20;
+
 // The path in a diff header: as discovery found it, without a leading "./".
 std::string_view diff_path(std::string_view path) {
   while (path.starts_with("./")) path.remove_prefix(2);
@@ -85,13 +89,26 @@ std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Pr
       options.unsafe && options.selected[static_cast<std::size_t>(Rule::NestedImport)];
   const ProjectImports imports = hoists ? gather_project_imports(analysed) : ProjectImports{};
   std::vector<FileOutcome> outcomes(analysed.size());
-  project.analyse_files(analysed, [&](std::size_t index, FileAnalysis& analysis,
-                                      std::optional<SyntaxTree> tree, const ProjectView& facts) {
+  const auto fix_settled = [&](std::size_t index, FileAnalysis& analysis,
+                               std::optional<SyntaxTree> tree, const ProjectView& facts) {
     const FixContext context{settings, facts.qt_model_classes, options,
                              hoists ? &imports : nullptr};
     outcomes[index] = settle_file(analysed[index], std::move(analysis.findings), std::move(tree),
                                   {context, diff});
-  });
+  };
+  // A file that waits for the project's facts keeps its tree when it may be
+  // fixed, which spares a second parse, while the kept texts stay within a
+  // budget: a tree takes about fifteen times its text.
+  std::size_t kept_text = 0;
+  const auto keeps_tree = [&](std::size_t index, const FileAnalysis& analysis) {
+    const std::size_t size = analysed[index].text.size();
+    if (kept_text + size > KEPT_TREES_TEXT_BUDGET || !any_wanted(analysis.findings, options)) {
+      return false;
+    }
+    kept_text += size;
+    return true;
+  };
+  project.analyse_files(analysed, fix_settled, keeps_tree);
   return outcomes;
 }
 

@@ -18,9 +18,12 @@ bool has_generator(Rule rule) {
                      [&](const FixEntry& entry) { return entry.rule == rule; });
 }
 
+bool wanted(const Diagnostic& finding, const FixOptions& options) {
+  return options.selected[static_cast<std::size_t>(finding.rule)] && has_generator(finding.rule);
+}
+
 bool wanted(const Diagnostic& finding, const FixContext& context) {
-  return context.options.selected[static_cast<std::size_t>(finding.rule)] &&
-         has_generator(finding.rule);
+  return wanted(finding, context.options);
 }
 
 // Whether the snapshot's text may be fixed: it parsed without an error or
@@ -243,17 +246,17 @@ std::size_t count_unsafe_offered(const Snapshot& snapshot, const FixContext& con
       [&](const Diagnostic& finding) { return unsafe_fix_offered(snapshot, finding, context); }));
 }
 
-bool any_wanted(const std::vector<Diagnostic>& findings, const FixContext& context) {
-  return std::any_of(findings.begin(), findings.end(),
-                     [&](const Diagnostic& finding) { return wanted(finding, context); });
-}
-
 }  // namespace
+
+bool any_wanted(const std::vector<Diagnostic>& findings, const FixOptions& options) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [&](const Diagnostic& finding) { return wanted(finding, options); });
+}
 
 FileFixes fix_file(const SourceFile& file, std::vector<Diagnostic> findings,
                    const FixContext& context, std::optional<SyntaxTree> tree) {
   FileFixes result;
-  if (!any_wanted(findings, context)) {
+  if (!any_wanted(findings, context.options)) {
     result.text = file.text;
     result.remaining = std::move(findings);
     return result;

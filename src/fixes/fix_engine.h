@@ -49,6 +49,10 @@ struct FileFixes {
   std::size_t unsafe_offered = 0;
 };
 
+// Whether a finding among them is of a rule the options fix (a file without
+// one is left as it is).
+bool any_wanted(const std::vector<Diagnostic>& findings, const FixOptions& options);
+
 // Applies every fix that keeps the promise, in rounds. `findings` are the
 // file's findings as a run reports them; `tree`, when given, is the parse
 // of its text, which spares a second one.
