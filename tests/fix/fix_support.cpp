@@ -1,5 +1,6 @@
 #include "fix/fix_support.h"
 
+#include "facts/module_imports.h"
 #include "support/analyse.h"
 
 namespace tolvar::testing {
@@ -10,11 +11,13 @@ FileFixes fix_snippet(std::string_view source, const FixRun& run) {
   const EnabledRules enabled = rules_enabled_by(config);
   const AnalysisSettings settings{config, enabled};
   const NameSet no_model_classes;
-  const FixContext context{settings, no_model_classes, {.unsafe = run.unsafe}};
+  // The snippet is the whole project: its imports are all the hoist can see.
+  const SourceFile file{run.path, std::string(source)};
+  const ProjectImports imports = gather_project_imports(std::span(&file, 1));
+  const FixContext context{settings, no_model_classes, {.unsafe = run.unsafe}, &imports};
   SnippetOptions options;
   options.path = run.path;
-  return fix_file(SourceFile{run.path, std::string(source)}, analyse_snippet(source, options),
-                  context);
+  return fix_file(file, analyse_snippet(source, options), context);
 }
 
 }  // namespace tolvar::testing

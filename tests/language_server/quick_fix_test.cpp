@@ -158,6 +158,38 @@ TEST(LanguageServerQuickFix, DeletionOfARepeatedImportOnlyWhereTheNameKeepsItsMe
   }
 }
 
+// The server does not know what the project's modules import, so it cannot
+// tell whether a hoisted import closes a cycle: here `b` imports `a` back,
+// and moving `import b` to a's module level would break `import a`.
+TEST(LanguageServerQuickFix, NoImportMoveWithoutTheProjectsImports) {
+  TempDir dir;
+  dir.write("b.py", "from a import f\n");
+  const std::string text = "import sys\n\n\ndef f():\n    import b\n    return b, sys\n";
+  dir.write("a.py", text);
+  LspClient client(dir.path());
+  client.initialize(file_uri(dir.path()));
+  const std::string uri = file_uri(dir.path() + "/a.py");
+  client.open(uri, text);
+  const auto published = client.diagnostics_for(uri);
+  ASSERT_TRUE(published);
+  int id = 10;
+  int nested = 0;
+  for (const json& diagnostic : published->at("params").at("diagnostics")) {
+    if (diagnostic["code"] != "TOL-003") continue;
+    ++nested;
+    client.request(++id, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", uri}}},
+                    {"range", diagnostic["range"]},
+                    {"context", {{"diagnostics", {diagnostic}}}}});
+    const auto answer = client.answer(id);
+    ASSERT_TRUE(answer);
+    for (const json& action : answer->at("result")) {
+      EXPECT_FALSE(action["title"].get<std::string>().starts_with("TOL-003: move"));
+    }
+  }
+  EXPECT_EQ(nested, 1);
+}
+
 // source.fixAll on each golden file gives the text that tolvar-fix writes.
 TEST(LanguageServerQuickFix, FixAllEqualsTolvarFix) {
   TempDir dir;

@@ -253,14 +253,11 @@ bool imported_as_optional(TSNode import, const FixSite& site) {
 
 // Whether running the import when the module is imported may close a cycle
 // (the module imported back while partially initialised). Without the
-// project's imports only a relative import is taken to: it stays within
-// the module's own package.
+// project's imports (the editor's quick fixes) any import may: a sibling
+// module named absolutely cycles as well as a relative one.
 bool may_cycle(TSNode import, const FixSite& site) {
-  if (site.project_imports != nullptr) {
-    return may_import_back(*site.project_imports, site.finding.path_text(), import, site.source);
-  }
-  const auto from = field_child(import, "module_name");
-  return from && node_text(*from, site.source).starts_with('.');
+  if (site.project_imports == nullptr) return true;
+  return may_import_back(*site.project_imports, site.finding.path_text(), import, site.source);
 }
 
 }  // namespace
