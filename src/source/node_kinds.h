@@ -63,6 +63,18 @@ enum class NodeKind : std::uint8_t {
   TypedParameter,
   TypedDefaultParameter,
   GenericType,
+  NotOperator,
+  UnaryOperator,
+  ConcatenatedString,
+  List,
+  Tuple,
+  Set,
+  Dictionary,
+  Pair,
+  ParenthesizedExpression,
+  PatternList,
+  TuplePattern,
+  ListPattern,
   Decorator,
   DottedName,
   AliasedImport,
@@ -80,11 +92,25 @@ enum class NodeKind : std::uint8_t {
   CasePattern,
   WildcardImport,
   TypeAliasStatement,
+  // Literals and the parts of strings:
+  Integer,
+  Float,
+  True,
+  False,
+  Ellipsis,
+  StringStart,
+  StringEnd,
+  EscapeSequence,
+  EscapeInterpolation,
   // Operator and keyword tokens:
   EqualsOperator,  // ==
   IsOperator,      // is
   IsNotOperator,   // is not
   NotKeyword,      // not
+  InOperator,      // in
+  NotInOperator,   // not in
+  PlusToken,       // +
+  MinusToken,      // -
   // Holds statements (blocks, compound statements and their
   // clauses, decorated definitions); not one of the kinds above.
   StatementContainer,
@@ -201,6 +227,31 @@ constexpr InExpressions where_in_expressions(NodeKind kind) {
     case NodeKind::IsOperator:
     case NodeKind::IsNotOperator:
     case NodeKind::NotKeyword:
+    case NodeKind::InOperator:
+    case NodeKind::NotInOperator:
+    case NodeKind::PlusToken:
+    case NodeKind::MinusToken:
+    case NodeKind::NotOperator:
+    case NodeKind::UnaryOperator:
+    case NodeKind::ConcatenatedString:
+    case NodeKind::List:
+    case NodeKind::Tuple:
+    case NodeKind::Set:
+    case NodeKind::Dictionary:
+    case NodeKind::Pair:
+    case NodeKind::ParenthesizedExpression:
+    case NodeKind::PatternList:
+    case NodeKind::TuplePattern:
+    case NodeKind::ListPattern:
+    case NodeKind::Integer:
+    case NodeKind::Float:
+    case NodeKind::True:
+    case NodeKind::False:
+    case NodeKind::Ellipsis:
+    case NodeKind::StringStart:
+    case NodeKind::StringEnd:
+    case NodeKind::EscapeSequence:
+    case NodeKind::EscapeInterpolation:
     case NodeKind::Expression:
       return InExpressions::Anywhere;
   }

@@ -26,23 +26,20 @@ bool needs_parentheses(TSNode condition) {
          kind == NodeKind::Lambda || kind == NodeKind::NamedExpression;
 }
 
-// The grammar's names are compared as text: only on the condition's top
-// nodes, and a renamed kind only gives the plain `not` form.
-bool is_type(TSNode node, std::string_view type) { return type == ts_node_type(node); }
-
 // Whether the condition is false whatever runs before it: a false constant
 // or an empty literal.
 bool is_constant_false(TSNode condition, std::string_view source) {
-  if (is_type(condition, "false") || is_type(condition, "none")) return true;
-  if (is_type(condition, "integer")) return node_text(condition, source) == "0";
-  if (is_type(condition, "list") || is_type(condition, "tuple") ||
-      is_type(condition, "dictionary")) {
+  if (kind_of(condition) == NodeKind::False || kind_of(condition) == NodeKind::None) return true;
+  if (kind_of(condition) == NodeKind::Integer) return node_text(condition, source) == "0";
+  if (kind_of(condition) == NodeKind::List || kind_of(condition) == NodeKind::Tuple ||
+      kind_of(condition) == NodeKind::Dictionary) {
     return ts_node_named_child_count(condition) == 0;
   }
-  if (!is_type(condition, "string")) return false;
+  if (kind_of(condition) != NodeKind::String) return false;
   bool empty = true;
   for_each_named_child(condition, [&](TSNode part) {
-    if (!is_type(part, "string_start") && !is_type(part, "string_end")) empty = false;
+    if (kind_of(part) != NodeKind::StringStart && kind_of(part) != NodeKind::StringEnd)
+      empty = false;
   });
   return empty;
 }
@@ -54,16 +51,16 @@ std::optional<std::string_view> negated_operator(TSNode comparison) {
     return std::nullopt;
   }
   const TSNode op = ts_node_child(comparison, 1);
-  if (is_type(op, "is")) return "is not";
-  if (is_type(op, "is not")) return "is";
-  if (is_type(op, "in")) return "not in";
-  if (is_type(op, "not in")) return "in";
+  if (kind_of(op) == NodeKind::IsOperator) return "is not";
+  if (kind_of(op) == NodeKind::IsNotOperator) return "is";
+  if (kind_of(op) == NodeKind::InOperator) return "not in";
+  if (kind_of(op) == NodeKind::NotInOperator) return "in";
   return std::nullopt;
 }
 
 // The text of the `if` condition that holds when `condition` is false.
 std::string negated(TSNode condition, std::string_view source) {
-  if (is_type(condition, "not_operator")) {
+  if (kind_of(condition) == NodeKind::NotOperator) {
     if (auto argument = field_child(condition, "argument")) {
       return std::string(node_text(*argument, source));
     }

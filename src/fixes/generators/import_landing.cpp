@@ -1,7 +1,6 @@
 #include "fixes/generators/import_landing.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "fixes/fix_site.h"
@@ -16,16 +15,15 @@ bool is_definition(NodeKind kind) {
          kind == NodeKind::DecoratedDefinition;
 }
 
-bool is_type(TSNode node, const char* type) { return std::strcmp(ts_node_type(node), type) == 0; }
-
 // Whether an assignment target is plain names, which binding changes nothing
 // outside the module (`sys.path[:0] = ...` or `os.environ["X"] = ...` does).
 bool binds_names_only(TSNode target) {
   bool plain = true;
   walk_subtree(target, [&](TSNode node) {
-    const bool name_list = kind_of(node) == NodeKind::Identifier || is_type(node, "pattern_list") ||
-                           is_type(node, "tuple_pattern") || is_type(node, "list_pattern") ||
-                           is_type(node, "list_splat_pattern");
+    const bool name_list =
+        kind_of(node) == NodeKind::Identifier || kind_of(node) == NodeKind::PatternList ||
+        kind_of(node) == NodeKind::TuplePattern || kind_of(node) == NodeKind::ListPattern ||
+        kind_of(node) == NodeKind::ListSplatPattern;
     plain = plain && name_list;
     return plain ? Descend::Into : Descend::Stop;
   });

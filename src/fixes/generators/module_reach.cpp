@@ -30,35 +30,42 @@ constexpr std::array PLAIN_BUILTINS{
     "slice"sv,      "sorted"sv,    "staticmethod"sv, "str"sv,         "sum"sv,       "tuple"sv,
     "type"sv,       "zip"sv,       "Exception"sv,    "ValueError"sv,  "TypeError"sv, "KeyError"sv};
 
-// Node types of literals and the operators over them.
-constexpr std::array CONSTANT_TYPES{"integer"sv,
-                                    "float"sv,
-                                    "true"sv,
-                                    "false"sv,
-                                    "none"sv,
-                                    "ellipsis"sv,
-                                    "string"sv,
-                                    "string_start"sv,
-                                    "string_content"sv,
-                                    "string_end"sv,
-                                    "escape_sequence"sv,
-                                    "concatenated_string"sv,
-                                    "unary_operator"sv,
-                                    "binary_operator"sv,
-                                    "parenthesized_expression"sv,
-                                    "tuple"sv,
-                                    "comment"sv};
-
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Literals and the operators over them.
+bool is_constant_part(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::Integer:
+    case NodeKind::Float:
+    case NodeKind::True:
+    case NodeKind::False:
+    case NodeKind::None:
+    case NodeKind::Ellipsis:
+    case NodeKind::String:
+    case NodeKind::StringStart:
+    case NodeKind::StringContent:
+    case NodeKind::StringEnd:
+    case NodeKind::EscapeSequence:
+    case NodeKind::ConcatenatedString:
+    case NodeKind::UnaryOperator:
+    case NodeKind::BinaryOperator:
+    case NodeKind::ParenthesizedExpression:
+    case NodeKind::Tuple:
+    case NodeKind::Comment:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Whether the expression is made of literals of immutable values only.
 bool is_constant(TSNode expression) {
   bool constant = true;
   walk_subtree(expression, [&](TSNode node) {
-    if (is_named(node) && !among(CONSTANT_TYPES, ts_node_type(node))) constant = false;
+    if (is_named(node) && !is_constant_part(kind_of(node))) constant = false;
     return constant ? Descend::Into : Descend::Stop;
   });
   return constant;

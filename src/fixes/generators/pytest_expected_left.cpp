@@ -34,31 +34,44 @@ std::optional<Operands> swappable_operands(const FixSite& site) {
   return Operands{ts_node_child(*condition, 0), ts_node_child(*condition, 2)};
 }
 
-// The grammar's names are compared as text: only on the few nodes of one
-// operand, and a renamed kind only makes a swap unsafe.
-bool is_type(TSNode node, std::string_view type) { return type == ts_node_type(node); }
-
 bool is_scalar_literal(TSNode node) {
-  return is_type(node, "integer") || is_type(node, "float") || is_type(node, "true") ||
-         is_type(node, "false") || is_type(node, "none") || is_type(node, "ellipsis");
+  switch (kind_of(node)) {
+    case NodeKind::Integer:
+    case NodeKind::Float:
+    case NodeKind::True:
+    case NodeKind::False:
+    case NodeKind::None:
+    case NodeKind::Ellipsis:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The pieces of a string without interpolations (an f-string's `{x}` runs
 // the program's __format__).
 bool is_string_part(TSNode node) {
-  return is_type(node, "string") || is_type(node, "concatenated_string") ||
-         is_type(node, "string_start") || is_type(node, "string_content") ||
-         is_type(node, "string_end") || is_type(node, "escape_sequence") ||
-         is_type(node, "escape_interpolation");
+  switch (kind_of(node)) {
+    case NodeKind::String:
+    case NodeKind::ConcatenatedString:
+    case NodeKind::StringStart:
+    case NodeKind::StringContent:
+    case NodeKind::StringEnd:
+    case NodeKind::EscapeSequence:
+    case NodeKind::EscapeInterpolation:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // `-1` or `+2.5`: a sign on a number runs no code and cannot raise.
 bool is_signed_number(TSNode node) {
-  if (!is_type(node, "unary_operator") || ts_node_child_count(node) != 2) return false;
+  if (kind_of(node) != NodeKind::UnaryOperator || ts_node_child_count(node) != 2) return false;
   const TSNode sign = ts_node_child(node, 0);
   const TSNode number = ts_node_child(node, 1);
-  return (is_type(sign, "-") || is_type(sign, "+")) &&
-         (is_type(number, "integer") || is_type(number, "float"));
+  return (kind_of(sign) == NodeKind::MinusToken || kind_of(sign) == NodeKind::PlusToken) &&
+         (kind_of(number) == NodeKind::Integer || kind_of(number) == NodeKind::Float);
 }
 
 // Whether the value is built of scalars, strings and tuples only, so that
@@ -68,8 +81,8 @@ bool is_inert_hashable(TSNode value) {
   walk_subtree(value, [&](TSNode node) {
     if (!is_named(node)) return Descend::Over;
     if (is_scalar_literal(node) || is_signed_number(node)) return Descend::Over;
-    if (is_string_part(node) || is_type(node, "tuple") ||
-        is_type(node, "parenthesized_expression")) {
+    if (is_string_part(node) || kind_of(node) == NodeKind::Tuple ||
+        kind_of(node) == NodeKind::ParenthesizedExpression) {
       return Descend::Into;
     }
     inert = false;
@@ -82,9 +95,9 @@ bool is_inert_hashable(TSNode value) {
 bool holds_inert_keys(TSNode display) {
   bool inert = true;
   for_each_named_child(display, [&](TSNode item) {
-    const bool pair = is_type(item, "pair");
+    const bool pair = kind_of(item) == NodeKind::Pair;
     const auto key = pair ? field_child(item, "key") : std::optional<TSNode>(item);
-    if (!key || (!pair && is_type(display, "dictionary")) || !is_inert_hashable(*key)) {
+    if (!key || (!pair && kind_of(display) == NodeKind::Dictionary) || !is_inert_hashable(*key)) {
       inert = false;
     }
   });
@@ -98,12 +111,14 @@ bool is_inert(TSNode operand, bool names_read) {
   walk_subtree(operand, [&](TSNode node) {
     if (!is_named(node)) return Descend::Over;
     if (is_scalar_literal(node) || is_signed_number(node)) return Descend::Over;
-    if (is_type(node, "identifier") && names_read) return Descend::Over;
-    if (is_string_part(node) || is_type(node, "list") || is_type(node, "tuple") ||
-        is_type(node, "parenthesized_expression") || is_type(node, "pair")) {
+    if (kind_of(node) == NodeKind::Identifier && names_read) return Descend::Over;
+    if (is_string_part(node) || kind_of(node) == NodeKind::List ||
+        kind_of(node) == NodeKind::Tuple || kind_of(node) == NodeKind::ParenthesizedExpression ||
+        kind_of(node) == NodeKind::Pair) {
       return Descend::Into;
     }
-    if ((is_type(node, "set") || is_type(node, "dictionary")) && holds_inert_keys(node)) {
+    if ((kind_of(node) == NodeKind::Set || kind_of(node) == NodeKind::Dictionary) &&
+        holds_inert_keys(node)) {
       return Descend::Into;
     }
     inert = false;
