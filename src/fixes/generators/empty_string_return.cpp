@@ -10,7 +10,7 @@
 // something else (bound otherwise in the module, a star import) gets no fix.
 #include "fixes/fix_site.h"
 #include "fixes/generators.h"
-#include "fixes/generators/bound_anywhere.h"
+#include "fixes/generators/name_bindings.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -88,7 +88,7 @@ bool bound_only_by_import(TSNode root, std::uint32_t before, std::string_view mo
     imported = imported || (ts_node_end_byte(statement) <= before &&
                             imports_plainly(statement, module, name, source));
   });
-  return imported && bindings_of(root, name, source) == 1;
+  return imported && bindings_anywhere(root, name, source) == 1;
 }
 
 bool is_docstring(TSNode statement) {
@@ -133,7 +133,7 @@ bool none_admitting_edits(const FixSite& site, TSNode return_type, std::vector<E
   if (bound_only_by_import(site.root, start, "typing", "Optional", site.source)) {
   } else if (bound_only_by_import(site.root, start, "", "typing", site.source)) {
     opening = "typing.Optional[";
-  } else if (bindings_of(site.root, "Optional", site.source) == 0) {
+  } else if (bindings_anywhere(site.root, "Optional", site.source) == 0) {
     const auto import = optional_import(site.root, site.source);
     if (!import) return false;
     edits.push_back(*import);

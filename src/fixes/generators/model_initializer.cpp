@@ -1,6 +1,6 @@
 #include "fixes/generators/model_initializer.h"
 
-#include "fixes/generators/bound_anywhere.h"
+#include "fixes/generators/name_bindings.h"
 #include "source/syntax_tree.h"
 #include "source/text.h"
 
@@ -207,8 +207,9 @@ std::optional<ModelInitializer> model_initializer(const FixSite& site) {
 bool zero_argument_super_fits(const ModelInitializer& found, std::string_view source) {
   const auto self = first_parameter(found.parameters);
   if (!self || names_class_cell(found.model, source)) return false;
-  if (has_star_import(found.root) || bindings_of(found.root, "super", source) > 0) return false;
-  return bindings_of(found.function, node_text(*self, source), source, self) == 0;
+  if (has_star_import(found.root) || bindings_anywhere(found.root, "super", source) > 0)
+    return false;
+  return bindings_anywhere(found.function, node_text(*self, source), source, self) == 0;
 }
 
 bool own_class_names_the_class(const ModelInitializer& found, std::string_view source) {
@@ -224,7 +225,7 @@ bool own_class_names_the_class(const ModelInitializer& found, std::string_view s
   }
   const auto name = field_child(found.model, "name");
   return plain_bases && name &&
-         bindings_of(found.root, node_text(*name, source), source, name) == 0;
+         bindings_anywhere(found.root, node_text(*name, source), source, name) == 0;
 }
 
 bool rule_sees_parent_forwarded(const ModelInitializer& found, std::string_view source,

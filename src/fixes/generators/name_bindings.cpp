@@ -226,6 +226,47 @@ bool binds_elsewhere(const ScopeBindings& bindings, std::string_view name,
   });
 }
 
+std::size_t bindings_anywhere(TSNode subtree, std::string_view name, std::string_view source,
+                              std::optional<TSNode> allowed) {
+  std::size_t count = 0;
+  const auto count_in = [&](const ScopeBindings& bindings) {
+    count += static_cast<std::size_t>(
+        std::count_if(bindings.bound.begin(), bindings.bound.end(), [&](const NameBinding& b) {
+          return b.name == name && !(allowed && ts_node_eq(b.at, *allowed));
+        }));
+  };
+  walk_subtree(subtree, [&](TSNode node) {
+    switch (kind_of(node)) {
+      case NodeKind::Module:
+      case NodeKind::FunctionDefinition:
+      case NodeKind::ClassDefinition:
+      case NodeKind::Lambda:
+        count_in(scope_bindings(node, source));
+        break;
+      case NodeKind::ForInClause:  // a comprehension's own variables
+        if (auto left = field_child(node, "left")) {
+          ScopeBindings targets;
+          bind_targets(*left, Collector{source, targets});
+          count_in(targets);
+        }
+        break;
+      default:
+        break;
+    }
+    return Descend::Into;
+  });
+  return count;
+}
+
+bool has_star_import(TSNode subtree) {
+  bool found = false;
+  walk_subtree(subtree, [&](TSNode node) {
+    found = kind_of(node) == NodeKind::WildcardImport;
+    return found ? Descend::Stop : Descend::Into;
+  });
+  return found;
+}
+
 ScopeBindings module_bindings(TSNode root, std::string_view source) {
   ScopeBindings bindings = scope_bindings(root, source);
   walk_subtree(root, [&](TSNode node) {

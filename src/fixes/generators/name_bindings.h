@@ -6,8 +6,10 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +46,16 @@ ScopeBindings scope_bindings(TSNode scope, std::string_view source);
 // `except`, or a scope nested in it declares it `nonlocal`.
 bool binds_elsewhere(const ScopeBindings& bindings, std::string_view name,
                      std::initializer_list<TSNode> except);
+
+// How many bindings of `name` the subtree holds, in every scope nested in
+// it (comprehension targets too), the one at `allowed` left out: for the
+// fixes that lean on a name meaning one thing wherever it is written
+// (`super`, a class's own name, `Optional`).
+std::size_t bindings_anywhere(TSNode subtree, std::string_view name, std::string_view source,
+                              std::optional<TSNode> allowed = std::nullopt);
+
+// Whether the subtree holds a `from module import *`.
+bool has_star_import(TSNode subtree);
 
 // The bindings of the module's global names: the module scope's, and those
 // of every function or class body that declares a name `global` and binds it.
