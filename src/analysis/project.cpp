@@ -13,18 +13,20 @@ void Project::reconfigure(ProjectSettings settings) {
 }
 
 void Project::analyse_files(std::span<const SourceFile> files, const SettledFile& settled,
-                            const KeepsTree& keeps_tree) {
+                            const FirstPassed& first_passed) {
   std::vector<FileAnalysis> waiting;
   std::vector<std::size_t> waiting_index;
   std::vector<std::optional<SyntaxTree>> waiting_tree;
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::optional<SyntaxTree> tree = parse_source(files[i].text);
     FileAnalysis analysis = analyse_first(files[i], tree);
-    if (analysis.project_notes.empty()) {
+    const Waiting asked =
+        first_passed ? first_passed(i, analysis, tree ? &*tree : nullptr) : Waiting{};
+    if (analysis.project_notes.empty() && !asked.waits) {
       settled(i, analysis, std::move(tree), no_project_facts());
       continue;
     }
-    if (!keeps_tree || !keeps_tree(i, analysis)) tree.reset();
+    if (!asked.keeps_tree) tree.reset();
     waiting.push_back(std::move(analysis));
     waiting_index.push_back(i);
     waiting_tree.push_back(std::move(tree));
@@ -32,8 +34,10 @@ void Project::analyse_files(std::span<const SourceFile> files, const SettledFile
   const ProjectView project = facts_for(waiting);
   for (std::size_t w = 0; w < waiting.size(); ++w) {
     const SourceFile& file = files[waiting_index[w]];
-    finish_file(waiting[w], file, analysis_settings(), project);
-    settled(waiting_index[w], waiting[w], std::move(waiting_tree[w]), project);
+    // A file that waited only for the caller noted nothing: its facts are none.
+    const ProjectView& facts = waiting[w].project_notes.empty() ? no_project_facts() : project;
+    finish_file(waiting[w], file, analysis_settings(), facts);
+    settled(waiting_index[w], waiting[w], std::move(waiting_tree[w]), facts);
   }
 }
 

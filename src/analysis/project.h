@@ -53,15 +53,24 @@ class Project {
   using SettledFile =
       std::function<void(std::size_t index, FileAnalysis& analysis, std::optional<SyntaxTree> tree,
                          const ProjectView& project)>;
+  // What a caller asks of a file after its first pass, shown its analysis
+  // and its tree (null when it could not be parsed): whether the file waits
+  // until every file has had its first pass, as a file that noted something
+  // for the stage always does, and whether a waiting file keeps its tree
+  // meanwhile (a caller that works on the tree again, such as the fixer,
+  // spares a second parse; the others spare the memory).
+  struct Waiting {
+    bool waits = false;
+    bool keeps_tree = false;
+  };
+  using FirstPassed = std::function<Waiting(std::size_t index, const FileAnalysis& analysis,
+                                            const SyntaxTree* tree)>;
   // The command line's one step: the first pass over each file (its records
   // join the project), then the closure and the project stage. A file that
-  // noted nothing for the stage is settled at once, with its tree; the
-  // others after the stage, with their trees only where `keeps_tree` asks
-  // for them (a caller that works on a file's tree again, such as the
-  // fixer, spares a second parse; the others spare the memory).
-  using KeepsTree = std::function<bool(std::size_t index, const FileAnalysis& analysis)>;
+  // waits for nothing is settled at once, with its tree; the others after
+  // the stage, with their trees where kept.
   void analyse_files(std::span<const SourceFile> files, const SettledFile& settled,
-                     const KeepsTree& keeps_tree = nullptr);
+                     const FirstPassed& first_passed = nullptr);
   // The facts that the fix engine checks a document's fixes with: none when
   // its last analysis took no notes, else the facts with the import roots
   // searched, with which every decision comes out as in its stage.

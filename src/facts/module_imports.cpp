@@ -59,26 +59,6 @@ bool may_name(std::string_view imported, std::string_view module) {
          imported[imported.size() - module.size() - 1] == '.';
 }
 
-// The imports of one tree, those in function bodies too: the hoist may
-// move them to import time, in this run or a later one.
-ModuleImports imports_of(const SourceFile& file) {
-  ModuleImports module = module_at(file.path);
-  const auto tree = parse_source(file.text);
-  if (!tree) {
-    module.imports_unknown = true;
-    return module;
-  }
-  walk_subtree(root_node(*tree), [&](TSNode node) {
-    const NodeKind kind = kind_of(node);
-    if (!is_import_statement(kind, FutureImports::Excluded)) return Descend::Into;
-    if (!add_imported_modules(node, file.text, module, module.imports, Runs::Everything)) {
-      module.imports_unknown = true;
-    }
-    return Descend::Over;
-  });
-  return module;
-}
-
 // The modules that the imported name may be.
 template <typename Visit>
 void for_each_module_named(const ProjectImports& project, std::string_view name, Visit&& visit) {
@@ -173,13 +153,36 @@ bool add_imported_modules(TSNode import, std::string_view source, const ModuleIm
   return true;
 }
 
+ModuleImports imports_of(const SourceFile& file, std::optional<TSNode> root) {
+  ModuleImports module = module_at(file.path);
+  if (!root) {
+    module.imports_unknown = true;
+    return module;
+  }
+  walk_subtree(*root, [&](TSNode node) {
+    const NodeKind kind = kind_of(node);
+    if (kind == NodeKind::ExpressionStatement) return Descend::Over;  // holds no statement
+    if (!is_import_statement(kind, FutureImports::Excluded)) return Descend::Into;
+    if (!add_imported_modules(node, file.text, module, module.imports, Runs::Everything)) {
+      module.imports_unknown = true;
+    }
+    return Descend::Over;
+  });
+  return module;
+}
+
+void add_module(ProjectImports& project, ModuleImports module) {
+  project.modules.push_back(std::move(module));
+  const std::string& name = project.modules.back().name;
+  project.by_last_part[std::string(last_part(name))].push_back(project.modules.size() - 1);
+}
+
 ProjectImports gather_project_imports(std::span<const SourceFile> files) {
   ProjectImports project;
   project.modules.reserve(files.size());
   for (const SourceFile& file : files) {
-    project.modules.push_back(imports_of(file));
-    const std::string& name = project.modules.back().name;
-    project.by_last_part[std::string(last_part(name))].push_back(project.modules.size() - 1);
+    const auto tree = parse_source(file.text);
+    add_module(project, imports_of(file, tree ? std::optional(root_node(*tree)) : std::nullopt));
   }
   return project;
 }

@@ -8,6 +8,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,7 +51,15 @@ enum class Runs { Everything, Named };
 bool add_imported_modules(TSNode import, std::string_view source, const ModuleImports& module,
                           std::vector<std::string>& modules, Runs runs);
 
-// The imports of every file (each parsed once more).
+// The imports of the file's tree, those in function bodies too (the hoist
+// may move them to import time, in this run or a later one); unknown
+// without a tree.
+ModuleImports imports_of(const SourceFile& file, std::optional<TSNode> root);
+
+// Adds a module's imports to the project's.
+void add_module(ProjectImports& project, ModuleImports module);
+
+// The imports of every file, each parsed once more.
 ProjectImports gather_project_imports(std::span<const SourceFile> files);
 
 // Whether the statement `import` of the file at `path` may run, at import

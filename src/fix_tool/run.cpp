@@ -1,5 +1,6 @@
 #include "fix_tool/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,16 +79,23 @@ FileOutcome settle_file(const SourceFile& file, std::vector<Diagnostic> findings
   return outcome;
 }
 
+// Whether a file's fixes may hoist an import: those wait for the import
+// records of every file, which the first pass gathers.
+bool may_hoist(const FileAnalysis& analysis, const FixOptions& options) {
+  if (!options.selected[static_cast<std::size_t>(Rule::NestedImport)]) return false;
+  return std::any_of(analysis.findings.begin(), analysis.findings.end(),
+                     [](const Diagnostic& finding) { return finding.rule == Rule::NestedImport; });
+}
+
 // Each file is fixed once its findings are settled, with its tree when the
 // project hands it over; the fixes are checked against the facts that
 // decided its findings.
 std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Project& project,
                                      const FixOptions& options, bool diff) {
   const AnalysisSettings settings = project.analysis_settings();
-  // Only the import hoist reads them; gathering parses every file once more.
-  const bool hoists =
-      options.unsafe && options.selected[static_cast<std::size_t>(Rule::NestedImport)];
-  const ProjectImports imports = hoists ? gather_project_imports(analysed) : ProjectImports{};
+  // The import hoist reads them, and the count of unsafe fixes needs it too.
+  const bool hoists = options.selected[static_cast<std::size_t>(Rule::NestedImport)];
+  ProjectImports imports;
   std::vector<FileOutcome> outcomes(analysed.size());
   const auto fix_settled = [&](std::size_t index, FileAnalysis& analysis,
                                std::optional<SyntaxTree> tree, const ProjectView& facts) {
@@ -96,19 +104,25 @@ std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Pr
     outcomes[index] = settle_file(analysed[index], std::move(analysis.findings), std::move(tree),
                                   {context, diff});
   };
-  // A file that waits for the project's facts keeps its tree when it may be
-  // fixed, which spares a second parse, while the kept texts stay within a
-  // budget: a tree takes about fifteen times its text.
+  // A file that waits keeps its tree when it may be fixed, which spares a
+  // second parse, while the kept texts stay within a budget: a tree takes
+  // about fifteen times its text.
   std::size_t kept_text = 0;
-  const auto keeps_tree = [&](std::size_t index, const FileAnalysis& analysis) {
-    const std::size_t size = analysed[index].text.size();
-    if (kept_text + size > KEPT_TREES_TEXT_BUDGET || !any_wanted(analysis.findings, options)) {
-      return false;
+  const auto first_passed = [&](std::size_t index, const FileAnalysis& analysis,
+                                const SyntaxTree* tree) {
+    const SourceFile& file = analysed[index];
+    if (hoists)
+      add_module(imports, imports_of(file, tree ? std::optional(root_node(*tree)) : std::nullopt));
+    Project::Waiting waiting{may_hoist(analysis, options), false};
+    const bool waits = waiting.waits || !analysis.project_notes.empty();
+    if (waits && kept_text + file.text.size() <= KEPT_TREES_TEXT_BUDGET &&
+        any_wanted(analysis.findings, options)) {
+      kept_text += file.text.size();
+      waiting.keeps_tree = true;
     }
-    kept_text += size;
-    return true;
+    return waiting;
   };
-  project.analyse_files(analysed, fix_settled, keeps_tree);
+  project.analyse_files(analysed, fix_settled, first_passed);
   return outcomes;
 }
 

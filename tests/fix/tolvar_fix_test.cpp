@@ -127,7 +127,7 @@ TEST(TolvarFix, FileWithASyntaxErrorIsLeftAsItIs) {
 // move that closes a cycle through them (even one that another file's
 // hoist in the same run would close), one into the module's own package or
 // into a module of its package that the project does not hold, and makes
-// the rest.
+// the rest; the safe run's count of unsafe fixes says the same.
 TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
   const std::string body = "import sys\n\n\ndef f():\n    IMPORT\n    return sys\n";
   const auto hoisting = [&](const std::string& import) {
@@ -154,6 +154,10 @@ TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
   };
   TempDir dir;
   for (const File& file : files) dir.write(file.path, file.text);
+  // The safe run counts only the moves the unsafe one makes.
+  const RunResult counted = run_fix(dir, {"--diff", "--select", "TOL-003", "."});
+  EXPECT_EQ(counted.err,
+            "fixed 0 findings in 0 files; 7 remain, 2 of them fixable with --unsafe\n");
   const RunResult result = run_fix(dir, {"--unsafe", "--select", "TOL-003", "."});
   EXPECT_EQ(result.err,
             "./free.py: fixed TOL-003 x1\n./pkg/b.py: fixed TOL-003 x1\n"
