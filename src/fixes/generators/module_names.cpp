@@ -270,24 +270,34 @@ NameList imported_names(TSNode root, std::string_view source) {
   return names;
 }
 
-NameList code_names(TSNode root, std::string_view source, const NameList& imported) {
-  NameList names;
+std::vector<TopStatement> top_statements(TSNode root, std::string_view source,
+                                         const NameList& imported) {
+  std::vector<TopStatement> statements;
   for_each_named_child(root, [&](TSNode statement) {
-    TSNode definition = statement;
-    if (kind_of(statement) == NodeKind::DecoratedDefinition) {
-      if (auto inner = field_child(statement, "definition")) definition = *inner;
+    if (kind_of(statement) == NodeKind::Comment) return;
+    statements.push_back({statement, names_of_statement(statement, source, imported)});
+  });
+  return statements;
+}
+
+NameList code_names(std::span<const TopStatement> statements, std::string_view source) {
+  NameList names;
+  for (const TopStatement& statement : statements) {
+    TSNode definition = statement.node;
+    if (kind_of(definition) == NodeKind::DecoratedDefinition) {
+      if (auto inner = field_child(definition, "definition")) definition = *inner;
     }
     const NodeKind kind = kind_of(definition);
     if (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition) {
       if (auto name = field_child(definition, "name")) names.push_back(node_text(*name, source));
-      return;
+      continue;
     }
-    if (kind == NodeKind::Comment || is_import_statement(kind, FutureImports::Included)) return;
-    const StatementNames used = names_of_statement(statement, source, imported);
+    if (is_import_statement(kind, FutureImports::Included)) continue;
+    const StatementNames& used = statement.names;
     const bool runs_code = std::any_of(used.mentions.begin(), used.mentions.end(),
                                        [&](std::string_view name) { return lists(names, name); });
     if (runs_code) names.insert(names.end(), used.binds.begin(), used.binds.end());
-  });
+  }
   return names;
 }
 

@@ -5,6 +5,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,9 +39,20 @@ bool lists(const NameList& names, std::string_view name);
 // The names the module's top-level imports bind.
 NameList imported_names(TSNode root, std::string_view source);
 
+// A top-level statement, not a comment, and its names.
+struct TopStatement {
+  TSNode node;
+  StatementNames names;
+};
+
+// The module's top-level statements in order, each walked once for the
+// questions below.
+std::vector<TopStatement> top_statements(TSNode root, std::string_view source,
+                                         const NameList& imported);
+
 // The names whose use may run the module's own code: its functions and
 // classes, and the top-level names assigned from them.
-NameList code_names(TSNode root, std::string_view source, const NameList& imported);
+NameList code_names(std::span<const TopStatement> statements, std::string_view source);
 
 // Every identifier inside function and lambda bodies, and every name a
 // `global` or `nonlocal` declares: what the module's functions may read or

@@ -1,6 +1,7 @@
 #include "fixes/generators/module_order_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "fixes/fix_site.h"
 #include "source/node_kinds.h"
@@ -155,12 +156,12 @@ struct Names {
   NameList code;
 };
 
-ViewStatement statement_at(const Children& children, std::size_t index, const Names& names,
-                           std::string_view line_ending) {
+ViewStatement statement_at(const Children& children, std::size_t index, StatementNames own,
+                           const Names& names, std::string_view line_ending) {
   const TSNode node = children.nodes[index];
   ViewStatement statement;
   statement.start = ts_node_start_byte(node);
-  statement.names = names_of_statement(node, children.source, names.imported);
+  statement.names = std::move(own);
   statement.runs_code = reads_code(statement.names, names.code);
   statement.is_import = is_import_statement(node, FutureImports::Excluded);
   statement.simple = statement.is_import || kind_of(node) == NodeKind::ExpressionStatement;
@@ -221,12 +222,15 @@ std::optional<ModuleView> module_view(const FixSite& site) {
   if (!first || !place_insertion(children, *first, view)) return std::nullopt;
   Names names;
   names.imported = imported_names(site.root, site.source);
-  names.code = code_names(site.root, site.source, names.imported);
-  view.reach = module_reach(site.root, site.source, names.imported);
+  std::vector<TopStatement> top = top_statements(site.root, site.source, names.imported);
+  names.code = code_names(top, site.source);
+  view.reach = module_reach(site.root, site.source, names.imported, top);
   const std::string_view line_ending = line_ending_of(site.source);
+  auto own = top.begin();
   for (std::size_t i = *first; i < children.nodes.size(); ++i) {
     if (!is_named(children.nodes[i]) || is_comment(children.nodes[i])) continue;
-    view.statements.push_back(statement_at(children, i, names, line_ending));
+    while (!ts_node_eq(own->node, children.nodes[i])) ++own;
+    view.statements.push_back(statement_at(children, i, std::move(own->names), names, line_ending));
   }
   view.statements.front().movable = false;  // the definition itself
   return view;

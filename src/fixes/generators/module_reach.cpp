@@ -132,22 +132,22 @@ std::size_t count_of(const NameList& names, std::string_view name) {
 
 }  // namespace
 
-ModuleReach module_reach(TSNode root, std::string_view source, const NameList& imported) {
+ModuleReach module_reach(TSNode root, std::string_view source, const NameList& imported,
+                         std::span<const TopStatement> statements) {
   ModuleReach reach;
   reach.functions = function_names(root, source);
   reach.namespace_open = opens_namespace(root, source, imported);
   NameList constant_bound;
   NameList other_bound;
   std::vector<TSNode> definitions;
-  for_each_named_child(root, [&](TSNode statement) {
-    if (kind_of(statement) == NodeKind::Comment) return;
-    const NameList binds = names_of_statement(statement, source, imported).binds;
+  for (const TopStatement& statement : statements) {
+    const NameList& binds = statement.names.binds;
     reach.bound.insert(reach.bound.end(), binds.begin(), binds.end());
-    const auto constant = constant_binding(statement, source);
+    const auto constant = constant_binding(statement.node, source);
     NameList& into = constant ? constant_bound : other_bound;
     into.insert(into.end(), binds.begin(), binds.end());
-    definitions.push_back(statement);
-  });
+    definitions.push_back(statement.node);
+  }
   for (const std::string_view name : constant_bound) {
     if (!lists(other_bound, name) && !lists(reach.functions.declared_global, name)) {
       reach.constants.push_back(name);

@@ -7,6 +7,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <span>
 #include <string_view>
 
 #include "fixes/generators/module_names.h"
@@ -25,6 +26,7 @@ struct ModuleReach {
   bool namespace_open = false;
 };
 
-ModuleReach module_reach(TSNode root, std::string_view source, const NameList& imported);
+ModuleReach module_reach(TSNode root, std::string_view source, const NameList& imported,
+                         std::span<const TopStatement> statements);
 
 }  // namespace tolvar
