@@ -94,6 +94,12 @@ std::optional<std::string> absolute_module(std::string_view written, const Modul
   return base;
 }
 
+std::vector<ModuleImports>::const_iterator module_with_path(const ProjectImports& project,
+                                                            std::string_view path) {
+  return std::find_if(project.modules.begin(), project.modules.end(),
+                      [&](const ModuleImports& module) { return module.path == path; });
+}
+
 }  // namespace
 
 ModuleImports module_at(const std::string& path) {
@@ -187,17 +193,27 @@ ProjectImports gather_project_imports(std::span<const SourceFile> files) {
   return project;
 }
 
+ImportRun import_run(const ProjectImports& project, std::string_view path, TSNode import,
+                     std::string_view source) {
+  ImportRun run;
+  run.path = path;
+  const auto self = module_with_path(project, path);
+  run.unknown = self == project.modules.end() || self->name.empty() ||
+                !add_imported_modules(import, source, *self, run.named, Runs::Named) ||
+                !add_imported_modules(import, source, *self, run.runs, Runs::Everything);
+  return run;
+}
+
 bool may_import_back(const ProjectImports& project, std::string_view path, TSNode import,
                      std::string_view source) {
-  const auto self = std::find_if(project.modules.begin(), project.modules.end(),
-                                 [&](const ModuleImports& module) { return module.path == path; });
-  if (self == project.modules.end() || self->name.empty()) return true;
-  std::vector<std::string> named;
-  std::vector<std::string> waiting;
-  if (!add_imported_modules(import, source, *self, named, Runs::Named) ||
-      !add_imported_modules(import, source, *self, waiting, Runs::Everything)) {
-    return true;
-  }
+  return may_import_back(project, import_run(project, path, import, source));
+}
+
+bool may_import_back(const ProjectImports& project, const ImportRun& run) {
+  const auto self = module_with_path(project, run.path);
+  if (run.unknown || self == project.modules.end()) return true;
+  const std::vector<std::string>& named = run.named;
+  std::vector<std::string> waiting = run.runs;
   const bool own = std::any_of(named.begin(), named.end(), [&](const std::string& name) {
     return name == self->name || self->name.starts_with(name + ".");
   });

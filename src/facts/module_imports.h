@@ -62,11 +62,24 @@ void add_module(ProjectImports& project, ModuleImports module);
 // The imports of every file, each parsed once more.
 ProjectImports gather_project_imports(std::span<const SourceFile> files);
 
-// Whether the statement `import` of the file at `path` may run, at import
-// time, a module that imports that file back: a module of the project whose
-// imports lead to it, the file itself, its own package or one above it,
-// or a module of the file's own top package that the project does not hold
-// (which cannot be told). Also true when the project does not hold the file.
+// What one import statement of a file runs, read from its tree once the
+// file's own record is in (it resolves relative imports), and checked for a
+// cycle when every file's records are.
+struct ImportRun {
+  std::string path;                // the importing file
+  std::vector<std::string> named;  // `a.b` of `import a.b` and of `from a.b import c`
+  std::vector<std::string> runs;   // every module it may run
+  bool unknown = false;            // the project does not hold the file, or it climbs above its top
+};
+ImportRun import_run(const ProjectImports& project, std::string_view path, TSNode import,
+                     std::string_view source);
+
+// Whether the import may run, at import time, a module that imports its
+// file back: a module of the project whose imports lead to it, the file
+// itself, its own package or one above it, or a module of the file's own
+// top package that the project does not hold (which cannot be told). Also
+// true when the run is unknown.
+bool may_import_back(const ProjectImports& project, const ImportRun& run);
 bool may_import_back(const ProjectImports& project, std::string_view path, TSNode import,
                      std::string_view source);
 

@@ -79,30 +79,55 @@ FileOutcome settle_file(const SourceFile& file, std::vector<Diagnostic> findings
   return outcome;
 }
 
-// Whether a file's fixes may hoist an import: those wait for the import
-// records of every file, which the first pass gathers.
-bool may_hoist(const FileAnalysis& analysis, const FixOptions& options) {
-  if (!options.selected[static_cast<std::size_t>(Rule::NestedImport)]) return false;
-  return std::any_of(analysis.findings.begin(), analysis.findings.end(),
+// The project's import records, gathered in the first pass. A hoist waits
+// for every file's; the safe run's count of unsafe fixes waits for none and
+// leaves its cycle checks for the end of the run.
+struct ImportRecords {
+  bool wanted = false;  // TOL-003 is fixed
+  bool unsafe = false;
+  ProjectImports project;
+  std::vector<ImportRun> later_checks;
+};
+
+ImportRecords import_records(const FixOptions& options) {
+  return {options.selected[static_cast<std::size_t>(Rule::NestedImport)], options.unsafe, {}, {}};
+}
+
+// Whether the file waits for every file's import records: its imports may
+// be hoisted.
+bool waits_for_imports(const FileAnalysis& analysis, const ImportRecords& records) {
+  return records.wanted && records.unsafe &&
+         std::any_of(analysis.findings.begin(), analysis.findings.end(),
                      [](const Diagnostic& finding) { return finding.rule == Rule::NestedImport; });
 }
+
+// The hoists counted as offered that may close a cycle after all.
+std::size_t hoists_closing_cycles(const ImportRecords& records) {
+  return static_cast<std::size_t>(
+      std::count_if(records.later_checks.begin(), records.later_checks.end(),
+                    [&](const ImportRun& run) { return may_import_back(records.project, run); }));
+}
+
+struct ProjectFixes {
+  std::vector<FileOutcome> files;
+  std::size_t withheld_from_count = 0;  // unsafe fixes counted that are not offered
+};
 
 // Each file is fixed once its findings are settled, with its tree when the
 // project hands it over; the fixes are checked against the facts that
 // decided its findings.
-std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Project& project,
-                                     const FixOptions& options, bool diff) {
+ProjectFixes fix_project(const std::vector<SourceFile>& analysed, Project& project,
+                         const FixOptions& options, bool diff) {
   const AnalysisSettings settings = project.analysis_settings();
-  // The import hoist reads them, and the count of unsafe fixes needs it too.
-  const bool hoists = options.selected[static_cast<std::size_t>(Rule::NestedImport)];
-  ProjectImports imports;
-  std::vector<FileOutcome> outcomes(analysed.size());
+  ImportRecords imports = import_records(options);
+  ProjectFixes fixes{std::vector<FileOutcome>(analysed.size())};
   const auto fix_settled = [&](std::size_t index, FileAnalysis& analysis,
                                std::optional<SyntaxTree> tree, const ProjectView& facts) {
-    const FixContext context{settings, facts.qt_model_classes, options,
-                             hoists ? &imports : nullptr};
-    outcomes[index] = settle_file(analysed[index], std::move(analysis.findings), std::move(tree),
-                                  {context, diff});
+    FixContext context{settings, facts.qt_model_classes, options};
+    if (imports.wanted) context.project_imports = &imports.project;
+    if (imports.wanted && !imports.unsafe) context.later_cycle_checks = &imports.later_checks;
+    fixes.files[index] = settle_file(analysed[index], std::move(analysis.findings), std::move(tree),
+                                     {context, diff});
   };
   // A file that waits keeps its tree when it may be fixed, which spares a
   // second parse, while the kept texts stay within a budget: a tree takes
@@ -111,9 +136,11 @@ std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Pr
   const auto first_passed = [&](std::size_t index, const FileAnalysis& analysis,
                                 const SyntaxTree* tree) {
     const SourceFile& file = analysed[index];
-    if (hoists)
-      add_module(imports, imports_of(file, tree ? std::optional(root_node(*tree)) : std::nullopt));
-    Project::Waiting waiting{may_hoist(analysis, options), false};
+    if (imports.wanted) {
+      add_module(imports.project,
+                 imports_of(file, tree ? std::optional(root_node(*tree)) : std::nullopt));
+    }
+    Project::Waiting waiting{waits_for_imports(analysis, imports), false};
     const bool waits = waiting.waits || !analysis.project_notes.empty();
     if (waits && kept_text + file.text.size() <= KEPT_TREES_TEXT_BUDGET &&
         any_wanted(analysis.findings, options)) {
@@ -123,7 +150,8 @@ std::vector<FileOutcome> fix_project(const std::vector<SourceFile>& analysed, Pr
     return waiting;
   };
   project.analyse_files(analysed, fix_settled, first_passed);
-  return outcomes;
+  fixes.withheld_from_count = hoists_closing_cycles(imports);
+  return fixes;
 }
 
 struct Outcome {
@@ -160,9 +188,9 @@ int run_fix(int argc, const char* const* argv) {
   const std::vector<SourceFile> analysed = read_named_paths(cli.paths);
   Project project(std::move(settings.project));
 
-  std::vector<FileOutcome> outcomes =
-      fix_project(analysed, project, {cli.unsafe, cli.selected}, cli.diff);
-  Outcome outcome = tell(outcomes);
+  ProjectFixes fixes = fix_project(analysed, project, {cli.unsafe, cli.selected}, cli.diff);
+  Outcome outcome = tell(fixes.files);
+  outcome.totals.unsafe_offered -= fixes.withheld_from_count;
   std::fputs(summary_line(outcome.totals).c_str(), stderr);
   if (cli.diff) return outcome.totals.files > 0 ? 1 : 0;
 

@@ -33,8 +33,13 @@ bool fixable(const Snapshot& snapshot) {
 }
 
 FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixContext& context) {
-  return {snapshot.file.text, root_node(*snapshot.tree), finding, context.settings.config,
-          snapshot.memo,      context.project_imports};
+  return {snapshot.file.text,
+          root_node(*snapshot.tree),
+          finding,
+          context.settings.config,
+          snapshot.memo,
+          context.project_imports,
+          context.later_cycle_checks};
 }
 
 // The entry's fix with its edits in order, or nothing.

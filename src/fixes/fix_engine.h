@@ -38,6 +38,10 @@ struct FixContext {
   // What the project's modules import at import time, when gathered: the
   // import hoist withholds a move that may close an import cycle.
   const ProjectImports* project_imports = nullptr;
+  // While those are still being gathered, for the count of unsafe fixes
+  // only: a hoist counts as offered and leaves its cycle check here, for
+  // when every file's records are in.
+  std::vector<ImportRun>* later_cycle_checks = nullptr;
 };
 
 struct FileFixes {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "facts/module_imports.h"
@@ -26,7 +27,8 @@ struct FixSite {
   const Diagnostic& finding;
   const Config& config;
   TextMemo& memo;
-  const ProjectImports* project_imports = nullptr;  // when gathered
+  const ProjectImports* project_imports = nullptr;       // when gathered
+  std::vector<ImportRun>* later_cycle_checks = nullptr;  // while they are gathered
 };
 
 // The edits of a finding's fix, or nothing.

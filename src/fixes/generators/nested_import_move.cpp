@@ -254,10 +254,16 @@ bool imported_as_optional(TSNode import, const FixSite& site) {
 // Whether running the import when the module is imported may close a cycle
 // (the module imported back while partially initialised). Without the
 // project's imports (the editor's quick fixes) any import may: a sibling
-// module named absolutely cycles as well as a relative one.
+// module named absolutely cycles as well as a relative one. While they are
+// gathered, the check is left for later and the move counts as offered.
 bool may_cycle(TSNode import, const FixSite& site) {
   if (site.project_imports == nullptr) return true;
-  return may_import_back(*site.project_imports, site.finding.path_text(), import, site.source);
+  if (site.later_cycle_checks == nullptr) {
+    return may_import_back(*site.project_imports, site.finding.path_text(), import, site.source);
+  }
+  site.later_cycle_checks->push_back(
+      import_run(*site.project_imports, site.finding.path_text(), import, site.source));
+  return false;
 }
 
 }  // namespace
@@ -273,12 +279,13 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   const auto holder = unconditional_holder(*function);
   const auto landing = holder ? import_landing(site.root, *holder) : std::nullopt;
   const auto removal = removal_of(*import, site.source);
-  if (!landing || !removal || shares_a_module(*import, site.source) || may_cycle(*import, site) ||
+  if (!landing || !removal || shares_a_module(*import, site.source) ||
       imported_as_optional(*import, site) || !name_is_free(*import, *function, site)) {
     return std::nullopt;
   }
   auto edits = placement(*landing, *import, site.source);
-  if (!edits) return std::nullopt;
+  // Asked last: a check left for later must stand for the whole offer.
+  if (!edits || may_cycle(*import, site)) return std::nullopt;
   Fix fix{Rule::NestedImport,
           "TOL-003: move the import to the module's imports (changes import time)",
           std::move(*edits)};
