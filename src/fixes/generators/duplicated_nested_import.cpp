@@ -48,34 +48,19 @@ std::optional<TSNode> module_level_before(TSNode import, const FixSite& site) {
   return found;
 }
 
-// The module's global bindings, worked out once for the text; nothing when
-// the module may bind names that the tree does not show.
-struct ModuleGlobals {
-  std::optional<ScopeBindings> bindings;
-};
-
-const ModuleGlobals& module_globals(const FixSite& site) {
-  return site.memo.get<ModuleGlobals>([&] {
-    if (hides_bindings(site.root, site.source)) return ModuleGlobals{};
-    ScopeBindings bindings = module_bindings(site.root, site.source);
-    if (bindings.unknown) return ModuleGlobals{};
-    return ModuleGlobals{std::move(bindings)};
-  });
-}
-
 // Whether every name the nested import binds, once it is gone, means the
 // module's import wherever the import's scope sees it: neither its function
 // nor one around it binds the name elsewhere (a type parameter included),
 // and the module binds it only there (and in the import itself, when it
 // stands at module level).
 bool names_resolve_to(TSNode module_import, TSNode import, const FixSite& site) {
-  const ModuleGlobals& globals = module_globals(site);
-  if (!globals.bindings) return false;
+  const auto& globals = module_globals(site);
+  if (!globals) return false;
   std::vector<ScopeBindings> functions;  // the import's function, then those around it
   for (const TSNode function : enclosing_functions(import)) {
     functions.push_back(scope_bindings(function, site.source));
   }
-  const ScopeBindings& own = functions.empty() ? *globals.bindings : functions.front();
+  const ScopeBindings& own = functions.empty() ? *globals : functions.front();
   if (own.unknown) return false;
   bool binds = false;
   for (const NameBinding& binding : own.bound) {
@@ -84,7 +69,7 @@ bool names_resolve_to(TSNode module_import, TSNode import, const FixSite& site) 
     const bool rebound = std::any_of(functions.begin(), functions.end(), [&](const auto& scope) {
       return binds_elsewhere(scope, binding.name, {import});
     });
-    if (rebound || binds_elsewhere(*globals.bindings, binding.name, {module_import, import}) ||
+    if (rebound || binds_elsewhere(*globals, binding.name, {module_import, import}) ||
         type_parameter_around(import, binding.name, site.source)) {
       return false;
     }

@@ -297,6 +297,21 @@ bool hides_bindings(TSNode root, std::string_view source) {
   return hidden;
 }
 
+const std::optional<ScopeBindings>& module_globals(const FixSite& site) {
+  // A type of its own: the memo keeps one value per type.
+  struct ModuleGlobals {
+    std::optional<ScopeBindings> bindings;
+  };
+  return site.memo
+      .get<ModuleGlobals>([&] {
+        if (hides_bindings(site.root, site.source)) return ModuleGlobals{};
+        ScopeBindings bindings = module_bindings(site.root, site.source);
+        if (bindings.unknown) return ModuleGlobals{};
+        return ModuleGlobals{std::move(bindings)};
+      })
+      .bindings;
+}
+
 bool type_parameter_around(TSNode node, std::string_view name, std::string_view source) {
   bool found = false;
   for (TSNode up = ts_node_parent(node); !found && !ts_node_is_null(up); up = ts_node_parent(up)) {

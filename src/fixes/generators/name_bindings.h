@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fixes/fix_site.h"
+
 namespace tolvar {
 
 enum class BindingKind : std::uint8_t { Binds, DeclaresGlobal, DeclaresNonlocal };
@@ -65,6 +67,11 @@ ScopeBindings module_bindings(TSNode root, std::string_view source);
 // it: a star import, globals(), vars(), locals(), exec, eval, setattr,
 // delattr, `__dict__` or `f_globals`, or a syntax error.
 bool hides_bindings(TSNode root, std::string_view source);
+
+// The module's global bindings (`module_bindings`), worked out once for
+// the text: nothing when the module may bind names that the tree does not
+// show (`hides_bindings`, a star import).
+const std::optional<ScopeBindings>& module_globals(const FixSite& site);
 
 // Whether a function or class around the node declares a type parameter of
 // that name: its functions see it, class bodies between or not.

@@ -81,8 +81,8 @@ bool mentions(TSNode top, std::string_view name, std::string_view source, TSNode
 // it is moved: the function, or one around it, binds it elsewhere, or the
 // module binds it (a function or class that declares it `global` included).
 bool rebinds(TSNode function, std::string_view name, const FixSite& site, TSNode except) {
-  const ScopeBindings module = module_bindings(site.root, site.source);
-  if (module.unknown || binds_elsewhere(module, name, {except})) return true;
+  const auto& module = module_globals(site);
+  if (!module || binds_elsewhere(*module, name, {except})) return true;
   if (type_parameter_around(except, name, site.source)) return true;
   std::vector<TSNode> functions = enclosing_functions(function);
   functions.insert(functions.begin(), function);
@@ -94,7 +94,7 @@ bool rebinds(TSNode function, std::string_view name, const FixSite& site, TSNode
 
 bool name_is_free(TSNode import, TSNode function, const FixSite& site) {
   const std::vector<std::string_view> names = bound_names(import, site.source);
-  if (names.empty() || hides_bindings(site.root, site.source)) return false;
+  if (names.empty() || !module_globals(site)) return false;
   for (const std::string_view name : names) {
     if (mentions(site.root, name, site.source, import, true)) return false;
     if (rebinds(function, name, site, import)) return false;
