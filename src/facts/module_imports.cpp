@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "facts/standard_modules.h"
 #include "source/node_kinds.h"
 #include "source/path_access.h"
 #include "source/syntax_tree.h"
@@ -100,6 +101,23 @@ std::vector<ModuleImports>::const_iterator module_with_path(const ProjectImports
                       [&](const ModuleImports& module) { return module.path == path; });
 }
 
+// Whether the project holds the module or the file imports it at module
+// level, or the same of the module the name is in.
+bool known(const ProjectImports& project, const ModuleImports& self, std::string_view name) {
+  const auto at_top = [&](std::string_view module) {
+    return std::find(self.imports_at_top.begin(), self.imports_at_top.end(), module) !=
+           self.imports_at_top.end();
+  };
+  bool found = at_top(name);
+  for_each_module_named(project, name, [&](std::size_t) { found = true; });
+  const std::string_view parent = parent_of(name);
+  if (!found && !parent.empty()) {
+    found = at_top(parent);
+    for_each_module_named(project, parent, [&](std::size_t) { found = true; });
+  }
+  return found;
+}
+
 }  // namespace
 
 ModuleImports module_at(const std::string& path) {
@@ -172,6 +190,9 @@ ModuleImports imports_of(const SourceFile& file, std::optional<TSNode> root) {
     if (!add_imported_modules(node, file.text, module, module.imports, Runs::Everything)) {
       module.imports_unknown = true;
     }
+    if (ts_node_eq(ts_node_parent(node), *root)) {
+      add_imported_modules(node, file.text, module, module.imports_at_top, Runs::Everything);
+    }
     return Descend::Over;
   });
   return module;
@@ -242,6 +263,18 @@ bool may_import_back(const ProjectImports& project, const ImportRun& run) {
     }
   }
   return false;
+}
+
+bool may_be_missing(const ProjectImports& project, const ImportRun& run) {
+  const auto self = module_with_path(project, run.path);
+  if (run.unknown || self == project.modules.end()) return true;
+  return std::any_of(run.runs.begin(), run.runs.end(), [&](const std::string& name) {
+    return !is_portable_standard_module(name) && !known(project, *self, name);
+  });
+}
+
+bool may_break_at_import_time(const ProjectImports& project, const ImportRun& run) {
+  return may_import_back(project, run) || may_be_missing(project, run);
 }
 
 }  // namespace tolvar

@@ -29,6 +29,9 @@ struct ModuleImports {
   // `from a import b` runs `a` and `a.b` too when `b` is a module.
   std::vector<std::string> imports;
   bool imports_unknown = false;  // a relative import beyond the name's top
+  // What its import statements at module level run, which its being
+  // imported runs anyway.
+  std::vector<std::string> imports_at_top;
 };
 
 struct ProjectImports {
@@ -80,6 +83,18 @@ ImportRun import_run(const ProjectImports& project, std::string_view path, TSNod
 // top package that the project does not hold (which cannot be told). Also
 // true when the run is unknown.
 bool may_import_back(const ProjectImports& project, const ImportRun& run);
+
+// Whether a module the import runs may be missing when its file is
+// imported: neither a module the project holds or the file imports at
+// module level (nor a name inside one) nor a standard module that every
+// platform has. It may be platform-only, an
+// optional dependency, or made at run time, which is why it is imported
+// where it is needed.
+bool may_be_missing(const ProjectImports& project, const ImportRun& run);
+
+// Whether running the import when its file is imported may break that:
+// a cycle or a missing module.
+bool may_break_at_import_time(const ProjectImports& project, const ImportRun& run);
 bool may_import_back(const ProjectImports& project, std::string_view path, TSNode import,
                      std::string_view source);
 

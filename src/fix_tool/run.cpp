@@ -101,11 +101,11 @@ bool waits_for_imports(const FileAnalysis& analysis, const ImportRecords& record
                      [](const Diagnostic& finding) { return finding.rule == Rule::NestedImport; });
 }
 
-// The hoists counted as offered that may close a cycle after all.
+// The hoists counted as offered that may break an import after all.
 std::size_t hoists_closing_cycles(const ImportRecords& records) {
-  return static_cast<std::size_t>(
-      std::count_if(records.later_checks.begin(), records.later_checks.end(),
-                    [&](const ImportRun& run) { return may_import_back(records.project, run); }));
+  return static_cast<std::size_t>(std::count_if(
+      records.later_checks.begin(), records.later_checks.end(),
+      [&](const ImportRun& run) { return may_break_at_import_time(records.project, run); }));
 }
 
 struct ProjectFixes {
@@ -125,7 +125,7 @@ ProjectFixes fix_project(const std::vector<SourceFile>& analysed, Project& proje
                                std::optional<SyntaxTree> tree, const ProjectView& facts) {
     FixContext context{settings, facts.qt_model_classes, options};
     if (imports.wanted) context.project_imports = &imports.project;
-    if (imports.wanted && !imports.unsafe) context.later_cycle_checks = &imports.later_checks;
+    if (imports.wanted && !imports.unsafe) context.later_import_checks = &imports.later_checks;
     fixes.files[index] = settle_file(analysed[index], std::move(analysis.findings), std::move(tree),
                                      {context, diff});
   };

@@ -39,7 +39,7 @@ FixSite site_of(const Snapshot& snapshot, const Diagnostic& finding, const FixCo
           context.settings.config,
           snapshot.memo,
           context.project_imports,
-          context.later_cycle_checks};
+          context.later_import_checks};
 }
 
 // The entry's fix with its edits in order, or nothing.

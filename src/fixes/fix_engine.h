@@ -39,9 +39,9 @@ struct FixContext {
   // import hoist withholds a move that may close an import cycle.
   const ProjectImports* project_imports = nullptr;
   // While those are still being gathered, for the count of unsafe fixes
-  // only: a hoist counts as offered and leaves its cycle check here, for
+  // only: a hoist counts as offered and leaves its import check here, for
   // when every file's records are in.
-  std::vector<ImportRun>* later_cycle_checks = nullptr;
+  std::vector<ImportRun>* later_import_checks = nullptr;
 };
 
 struct FileFixes {

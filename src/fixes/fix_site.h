@@ -28,7 +28,7 @@ struct FixSite {
   const Config& config;
   TextMemo& memo;
   const ProjectImports* project_imports = nullptr;       // when gathered
-  std::vector<ImportRun>* later_cycle_checks = nullptr;  // while they are gathered
+  std::vector<ImportRun>* later_import_checks = nullptr;  // while they are gathered
 };
 
 // The edits of a finding's fix, or nothing.

@@ -253,8 +253,8 @@ const FixCase CASES[] = {
     // TOL-003 moves
     {"nested imports move to the top block", SOURCE_PATH, true,
      "\"\"\"Doc.\"\"\"\r\nimport os\r\n\r\nX = 1\r\n\r\ndef f():\r\n    import json\r\n"
-     "    from a import b as c\r\n    return json, c\r\n",
-     "\"\"\"Doc.\"\"\"\r\nimport os\r\nimport json\r\nfrom a import b as c\r\n\r\nX = 1\r\n"
+     "    from email import message as c\r\n    return json, c\r\n",
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\nimport json\r\nfrom email import message as c\r\n\r\nX = 1\r\n"
      "\r\ndef f():\r\n    return json, c\r\n"},
     {"move needs --unsafe", SOURCE_PATH, false,
      "import os\n\ndef f():\n    import json\n    return json\n",
@@ -303,21 +303,26 @@ const FixCase CASES[] = {
      "from m import c, a as z\n\ndef f():\n    from m import b\n    return b\n",
      "from m import c, a as z, b\n\ndef f():\n    return b\n"},
     {"moves from one module in two functions make one line", SOURCE_PATH, true,
-     "import os\n\ndef f():\n    from m import b\n    return b\n\ndef g():\n"
-     "    from m import a\n    return a\n",
-     "import os\nfrom m import a, b\n\ndef f():\n    return b\n\ndef g():\n    return a\n"},
+     "import os\n\ndef f():\n    from string import b\n    return b\n\ndef g():\n"
+     "    from string import a\n    return a\n",
+     "import os\nfrom string import a, b\n\ndef f():\n    return b\n\ndef g():\n    return a\n"},
     {"one name moved from two functions imported once", SOURCE_PATH, true,
-     "import os\n\ndef f():\n    from m import b\n    return b\n\ndef g():\n"
-     "    from m import b\n    return b\n",
-     "import os\nfrom m import b\n\ndef f():\n    return b\n\ndef g():\n    return b\n"},
+     "import os\n\ndef f():\n    from string import b\n    return b\n\ndef g():\n"
+     "    from string import b\n    return b\n",
+     "import os\nfrom string import b\n\ndef f():\n    return b\n\ndef g():\n    return b\n"},
+    {"a module that may be missing at import time stays", SOURCE_PATH, true,
+     "import os\n\ndef f():\n    import msvcrt\n    return msvcrt\n\ndef g():\n"
+     "    from plugin import b\n    return b\n\ndef h():\n    import ctypes\n    return ctypes\n",
+     "import os\n\ndef f():\n    import msvcrt\n    return msvcrt\n\ndef g():\n"
+     "    from plugin import b\n    return b\n\ndef h():\n    import ctypes\n    return ctypes\n"},
     {"a bracketed import of the module is not joined, the move withheld", SOURCE_PATH, true,
      "from m import (a,\n    c)\n\ndef f():\n    from m import b\n    return b\n",
      "from m import (a,\n    c)\n\ndef f():\n    from m import b\n    return b\n"},
     {"several modules in one import, one also imported elsewhere, withheld", SOURCE_PATH, true,
-     "import os\n\ndef f():\n    import ctypes\n    return ctypes\n\ndef g():\n"
-     "    import ctypes, struct\n    return ctypes, struct\n",
-     "import os\nimport ctypes\n\ndef f():\n    return ctypes\n\ndef g():\n"
-     "    import ctypes, struct\n    return ctypes, struct\n"},
+     "import os\n\ndef f():\n    import decimal\n    return decimal\n\ndef g():\n"
+     "    import decimal, struct\n    return decimal, struct\n",
+     "import os\nimport decimal\n\ndef f():\n    return decimal\n\ndef g():\n"
+     "    import decimal, struct\n    return decimal, struct\n"},
     {"the blank line below a leaving first statement goes too", SOURCE_PATH, true,
      "import os\n\ndef f():\n    import json\n\n    return json\n",
      "import os\nimport json\n\ndef f():\n    return json\n"},

@@ -251,18 +251,19 @@ bool imported_as_optional(TSNode import, const FixSite& site) {
   return optional;
 }
 
-// Whether running the import when the module is imported may close a cycle
-// (the module imported back while partially initialised). Without the
-// project's imports (the editor's quick fixes) any import may: a sibling
-// module named absolutely cycles as well as a relative one. While they are
-// gathered, the check is left for later and the move counts as offered.
-bool may_cycle(TSNode import, const FixSite& site) {
+// Whether running the import when the module is imported may break that:
+// close a cycle (the module imported back while partially initialised), or
+// fail on a module that may be missing then. Without the project's imports
+// (the editor's quick fixes) any import may: a sibling module named
+// absolutely cycles as well as a relative one. While they are gathered, the
+// check is left for later and the move counts as offered.
+bool may_break_import(TSNode import, const FixSite& site) {
   if (site.project_imports == nullptr) return true;
-  if (site.later_cycle_checks == nullptr) {
-    return may_import_back(*site.project_imports, site.finding.path_text(), import, site.source);
+  ImportRun run = import_run(*site.project_imports, site.finding.path_text(), import, site.source);
+  if (site.later_import_checks == nullptr) {
+    return may_break_at_import_time(*site.project_imports, run);
   }
-  site.later_cycle_checks->push_back(
-      import_run(*site.project_imports, site.finding.path_text(), import, site.source));
+  site.later_import_checks->push_back(std::move(run));
   return false;
 }
 
@@ -285,7 +286,7 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   }
   auto edits = placement(*landing, *import, site.source);
   // Asked last: a check left for later must stand for the whole offer.
-  if (!edits || may_cycle(*import, site)) return std::nullopt;
+  if (!edits || may_break_import(*import, site)) return std::nullopt;
   Fix fix{Rule::NestedImport,
           "TOL-003: move the import to the module's imports (changes import time)",
           std::move(*edits)};
