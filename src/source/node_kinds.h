@@ -282,6 +282,38 @@ inline bool is_import_statement(TSNode node, FutureImports futures) {
   return is_import_statement(kind_of(node), futures);
 }
 
+// A number, `True`, `False`, `None` or `...`: a literal that runs no code.
+constexpr bool is_scalar_literal(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::Integer:
+    case NodeKind::Float:
+    case NodeKind::True:
+    case NodeKind::False:
+    case NodeKind::None:
+    case NodeKind::Ellipsis:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A piece of a string literal other than an interpolation (an f-string's
+// `{x}` runs the program's `__format__`).
+constexpr bool is_plain_string_part(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::String:
+    case NodeKind::ConcatenatedString:
+    case NodeKind::StringStart:
+    case NodeKind::StringContent:
+    case NodeKind::StringEnd:
+    case NodeKind::EscapeSequence:
+    case NodeKind::EscapeInterpolation:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether every child of the node is an expression: the nodes whose inside
 // the rule walk may pass over.
 constexpr bool holds_only_expressions(NodeKind kind) {

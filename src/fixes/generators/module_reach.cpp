@@ -38,18 +38,6 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
 // Literals and the operators over them.
 bool is_constant_part(NodeKind kind) {
   switch (kind) {
-    case NodeKind::Integer:
-    case NodeKind::Float:
-    case NodeKind::True:
-    case NodeKind::False:
-    case NodeKind::None:
-    case NodeKind::Ellipsis:
-    case NodeKind::String:
-    case NodeKind::StringStart:
-    case NodeKind::StringContent:
-    case NodeKind::StringEnd:
-    case NodeKind::EscapeSequence:
-    case NodeKind::ConcatenatedString:
     case NodeKind::UnaryOperator:
     case NodeKind::BinaryOperator:
     case NodeKind::ParenthesizedExpression:
@@ -57,7 +45,7 @@ bool is_constant_part(NodeKind kind) {
     case NodeKind::Comment:
       return true;
     default:
-      return false;
+      return is_scalar_literal(kind) || is_plain_string_part(kind);
   }
 }
 

@@ -34,37 +34,6 @@ std::optional<Operands> swappable_operands(const FixSite& site) {
   return Operands{ts_node_child(*condition, 0), ts_node_child(*condition, 2)};
 }
 
-bool is_scalar_literal(TSNode node) {
-  switch (kind_of(node)) {
-    case NodeKind::Integer:
-    case NodeKind::Float:
-    case NodeKind::True:
-    case NodeKind::False:
-    case NodeKind::None:
-    case NodeKind::Ellipsis:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The pieces of a string without interpolations (an f-string's `{x}` runs
-// the program's __format__).
-bool is_string_part(TSNode node) {
-  switch (kind_of(node)) {
-    case NodeKind::String:
-    case NodeKind::ConcatenatedString:
-    case NodeKind::StringStart:
-    case NodeKind::StringContent:
-    case NodeKind::StringEnd:
-    case NodeKind::EscapeSequence:
-    case NodeKind::EscapeInterpolation:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // `-1` or `+2.5`: a sign on a number runs no code and cannot raise.
 bool is_signed_number(TSNode node) {
   if (kind_of(node) != NodeKind::UnaryOperator || ts_node_child_count(node) != 2) return false;
@@ -80,8 +49,8 @@ bool is_inert_hashable(TSNode value) {
   bool inert = true;
   walk_subtree(value, [&](TSNode node) {
     if (!is_named(node)) return Descend::Over;
-    if (is_scalar_literal(node) || is_signed_number(node)) return Descend::Over;
-    if (is_string_part(node) || kind_of(node) == NodeKind::Tuple ||
+    if (is_scalar_literal(kind_of(node)) || is_signed_number(node)) return Descend::Over;
+    if (is_plain_string_part(kind_of(node)) || kind_of(node) == NodeKind::Tuple ||
         kind_of(node) == NodeKind::ParenthesizedExpression) {
       return Descend::Into;
     }
@@ -110,9 +79,9 @@ bool is_inert(TSNode operand, bool names_read) {
   bool inert = true;
   walk_subtree(operand, [&](TSNode node) {
     if (!is_named(node)) return Descend::Over;
-    if (is_scalar_literal(node) || is_signed_number(node)) return Descend::Over;
+    if (is_scalar_literal(kind_of(node)) || is_signed_number(node)) return Descend::Over;
     if (kind_of(node) == NodeKind::Identifier && names_read) return Descend::Over;
-    if (is_string_part(node) || kind_of(node) == NodeKind::List ||
+    if (is_plain_string_part(kind_of(node)) || kind_of(node) == NodeKind::List ||
         kind_of(node) == NodeKind::Tuple || kind_of(node) == NodeKind::ParenthesizedExpression ||
         kind_of(node) == NodeKind::Pair) {
       return Descend::Into;
