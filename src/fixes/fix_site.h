@@ -27,7 +27,7 @@ struct FixSite {
   const Diagnostic& finding;
   const Config& config;
   TextMemo& memo;
-  const ProjectImports* project_imports = nullptr;       // when gathered
+  const ProjectImports* project_imports = nullptr;        // when gathered
   std::vector<ImportRun>* later_import_checks = nullptr;  // while they are gathered
 };
 

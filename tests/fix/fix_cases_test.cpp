@@ -254,7 +254,8 @@ const FixCase CASES[] = {
     {"nested imports move to the top block", SOURCE_PATH, true,
      "\"\"\"Doc.\"\"\"\r\nimport os\r\n\r\nX = 1\r\n\r\ndef f():\r\n    import json\r\n"
      "    from email import message as c\r\n    return json, c\r\n",
-     "\"\"\"Doc.\"\"\"\r\nimport os\r\nimport json\r\nfrom email import message as c\r\n\r\nX = 1\r\n"
+     "\"\"\"Doc.\"\"\"\r\nimport os\r\nimport json\r\nfrom email import message as c\r\n\r\nX = "
+     "1\r\n"
      "\r\ndef f():\r\n    return json, c\r\n"},
     {"move needs --unsafe", SOURCE_PATH, false,
      "import os\n\ndef f():\n    import json\n    return json\n",
