@@ -171,6 +171,27 @@ TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
             "import sys\nimport leaf\n\n\ndef f():\n    return sys\n");
 }
 
+// A class's finding that another file's class decides (a Qt model base in
+// models.py) is fixed with the project's facts, though its file comes first.
+TEST(TolvarFix, ModelOfAnotherFilesBaseIsFixedWithTheProjectsFacts) {
+  TempDir dir;
+  dir.write("a_view.py",
+            "from models import Base\n\n\nclass Tree(Base):\n    def __init__(self):\n"
+            "        super().__init__()\n");
+  dir.write("models.py",
+            "from PyQt5.QtCore import QAbstractListModel\n\n\nclass Base(QAbstractListModel):\n"
+            "    def __init__(self, parent=None):\n        super().__init__(parent)\n");
+  const RunResult safe = run_fix(dir, {"--diff", "."});
+  EXPECT_EQ(safe.err, "fixed 0 findings in 0 files; 1 remain, 1 of them fixable with --unsafe\n");
+  EXPECT_EQ(safe.status, 0);
+  const RunResult unsafe = run_fix(dir, {"--unsafe", "--diff", "."});
+  EXPECT_EQ(unsafe.out,
+            "--- a/a_view.py\n+++ b/a_view.py\n@@ -2,5 +2,5 @@\n \n \n class Tree(Base):\n"
+            "-    def __init__(self):\n-        super().__init__()\n"
+            "+    def __init__(self, parent=None):\n+        super().__init__(parent)\n");
+  EXPECT_EQ(unsafe.status, 1);
+}
+
 TEST(TolvarFix, UsageErrorsAreStatusTwo) {
   const Tree tree;
   for (const std::vector<std::string>& args :
