@@ -122,7 +122,8 @@ EarlyFixes fix_early(FixRun& run, const SourceFile& file, const FileAnalysis& an
 bool early_fixes_stand(const FixRun& run, const EarlyFixes& early, const SourceFile& file,
                        const FileAnalysis& analysis, const ProjectView& facts) {
   if (early.findings != analysis.findings.size()) return false;
-  if (early.fixes.applied.empty()) return true;
+  // The stage's facts are those the early fixes were proven with.
+  if (early.fixes.applied.empty() || facts.qt_model_classes.empty()) return true;
   const Snapshot fixed = analysed_snapshot(SourceFile{file.path, early.fixes.text},
                                            {run.settings, facts.qt_model_classes});
   return fixed.findings.size() == early.fixes.remaining.size();
