@@ -217,22 +217,17 @@ ProjectImports gather_project_imports(std::span<const SourceFile> files) {
 ImportRun import_run(const ProjectImports& project, std::string_view path, TSNode import,
                      std::string_view source) {
   ImportRun run;
-  run.path = path;
   const auto self = module_with_path(project, path);
+  run.self = static_cast<std::size_t>(self - project.modules.begin());
   run.unknown = self == project.modules.end() || self->name.empty() ||
                 !add_imported_modules(import, source, *self, run.named, Runs::Named) ||
                 !add_imported_modules(import, source, *self, run.runs, Runs::Everything);
   return run;
 }
 
-bool may_import_back(const ProjectImports& project, std::string_view path, TSNode import,
-                     std::string_view source) {
-  return may_import_back(project, import_run(project, path, import, source));
-}
-
 bool may_import_back(const ProjectImports& project, const ImportRun& run) {
-  const auto self = module_with_path(project, run.path);
-  if (run.unknown || self == project.modules.end()) return true;
+  if (run.unknown) return true;
+  const auto self = project.modules.begin() + static_cast<std::ptrdiff_t>(run.self);
   const std::vector<std::string>& named = run.named;
   std::vector<std::string> waiting = run.runs;
   const bool own = std::any_of(named.begin(), named.end(), [&](const std::string& name) {
@@ -266,10 +261,9 @@ bool may_import_back(const ProjectImports& project, const ImportRun& run) {
 }
 
 bool may_be_missing(const ProjectImports& project, const ImportRun& run) {
-  const auto self = module_with_path(project, run.path);
-  if (run.unknown || self == project.modules.end()) return true;
+  if (run.unknown) return true;
   return std::any_of(run.runs.begin(), run.runs.end(), [&](const std::string& name) {
-    return !is_portable_standard_module(name) && !known(project, *self, name);
+    return !is_portable_standard_module(name) && !known(project, project.modules[run.self], name);
   });
 }
 

@@ -69,7 +69,7 @@ ProjectImports gather_project_imports(std::span<const SourceFile> files);
 // file's own record is in (it resolves relative imports), and checked for a
 // cycle when every file's records are.
 struct ImportRun {
-  std::string path;                // the importing file
+  std::size_t self = 0;            // the importing file's index in the project's modules
   std::vector<std::string> named;  // `a.b` of `import a.b` and of `from a.b import c`
   std::vector<std::string> runs;   // every module it may run
   bool unknown = false;            // the project does not hold the file, or it climbs above its top
@@ -95,7 +95,5 @@ bool may_be_missing(const ProjectImports& project, const ImportRun& run);
 // Whether running the import when its file is imported may break that:
 // a cycle or a missing module.
 bool may_break_at_import_time(const ProjectImports& project, const ImportRun& run);
-bool may_import_back(const ProjectImports& project, std::string_view path, TSNode import,
-                     std::string_view source);
 
 }  // namespace tolvar
