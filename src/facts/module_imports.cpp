@@ -101,21 +101,139 @@ std::vector<ModuleImports>::const_iterator module_with_path(const ProjectImports
                       [&](const ModuleImports& module) { return module.path == path; });
 }
 
-// Whether the project holds the module or the file imports it at module
-// level, or the same of the module the name is in.
-bool known(const ProjectImports& project, const ModuleImports& self, std::string_view name) {
+std::string_view last_folder(std::string_view path) {
+  return path.substr(path.rfind('/') + 1);  // all of it without a slash
+}
+
+// The folder a module's import is searched from: the folder above its
+// name as imported, each part of the name one folder (the last one the
+// file's stem unless it is a package); nothing when the folders do not
+// spell the name.
+std::optional<std::string_view> search_folder(const ModuleImports& module,
+                                              std::string_view imported) {
+  std::string_view folder = directory_of(module.path);
+  for (std::string_view name = module.package ? imported : parent_of(imported); !name.empty();
+       name = parent_of(name)) {
+    if (last_folder(folder) != last_part(name)) return std::nullopt;
+    folder = directory_of(folder);
+  }
+  return folder;
+}
+
+bool at_or_above(std::string_view folder, std::string_view below) {
+  return folder.empty() || folder == below ||
+         (below.starts_with(folder) && below.size() > folder.size() && below[folder.size()] == '/');
+}
+
+// The project's modules that importing the name from the module may load:
+// those it may name that are searched from the importer's folder or one
+// above it (a namespace package between). A module found only from a
+// folder below, such as test data, is on no path the importer's searches.
+std::vector<std::size_t> modules_found(const ProjectImports& project, const ModuleImports& importer,
+                                       std::string_view name) {
+  std::vector<std::size_t> found;
+  const auto own = search_folder(importer, importer.name);
+  if (!own) return found;
+  for_each_module_named(project, name, [&](std::size_t index) {
+    const auto folder = search_folder(project.modules[index], name);
+    if (folder && at_or_above(*folder, *own)) found.push_back(index);
+  });
+  return found;
+}
+
+// The modules of the project that import-time importing the name loads:
+// its own, or when the project holds none, those of the module it is in
+// (`m.X` of `from m import X`).
+std::vector<std::size_t> modules_loaded(const ProjectImports& project,
+                                        const ModuleImports& importer, std::string_view name) {
+  std::vector<std::size_t> found = modules_found(project, importer, name);
+  if (found.empty() && !parent_of(name).empty()) {
+    found = modules_found(project, importer, parent_of(name));
+  }
+  return found;
+}
+
+// The names the modules import at module level, standard modules that
+// every platform has aside, each with the modules of the project it may be.
+struct NeededNames {
+  std::vector<std::size_t> importer;               // per name
+  std::vector<std::size_t> loading;                // per name: how many of its modules load
+  std::vector<std::vector<std::size_t>> names_of;  // per module: the names it may be
+  std::vector<bool> unfound;                       // per module: a name it needs is no module
+};
+
+NeededNames needed_names(const ProjectImports& project) {
+  const std::size_t count = project.modules.size();
+  NeededNames needed{
+      {}, {}, std::vector<std::vector<std::size_t>>(count), std::vector<bool>(count)};
+  for (std::size_t index = 0; index < count; ++index) {
+    const ModuleImports& module = project.modules[index];
+    needed.unfound[index] = module.imports_unknown;
+    for (const std::string& name : module.imports_at_top) {
+      if (is_portable_standard_module(name)) continue;
+      const std::vector<std::size_t> found = modules_loaded(project, module, name);
+      if (found.empty()) needed.unfound[index] = true;
+      for (const std::size_t candidate : found) {
+        needed.names_of[candidate].push_back(needed.importer.size());
+      }
+      needed.importer.push_back(index);
+      needed.loading.push_back(found.size());
+    }
+  }
+  return needed;
+}
+
+// Which modules of the project load when imported: every name their
+// module-level imports need is a standard module every platform has, or a
+// module of the project that loads. The greatest such set, so that a cycle
+// loads unless one of its modules fails: each module starts as loading
+// and fails once a name it needs has no loading module left.
+std::vector<bool> settle_loading(const ProjectImports& project) {
+  NeededNames needed = needed_names(project);
+  std::vector<bool> loads(project.modules.size(), true);
+  std::vector<std::size_t> failing;
+  const auto fail = [&](std::size_t index) {
+    if (!loads[index]) return;
+    loads[index] = false;
+    failing.push_back(index);
+  };
+  for (std::size_t index = 0; index < loads.size(); ++index) {
+    if (needed.unfound[index]) fail(index);
+  }
+  while (!failing.empty()) {
+    const std::size_t failed = failing.back();
+    failing.pop_back();
+    for (const std::size_t name : needed.names_of[failed]) {
+      if (--needed.loading[name] == 0) fail(needed.importer[name]);
+    }
+  }
+  return loads;
+}
+
+const std::vector<bool>& modules_that_load(const ProjectImports& project) {
+  if (!project.loading) project.loading = settle_loading(project);
+  return *project.loading;
+}
+
+// Whether importing the name loads when the file is imported: the file
+// imports it at module level, or a module of the project that it loads
+// loads; or, when the project holds no module of that name, the same of
+// the module the name is in.
+bool loads_from(const ProjectImports& project, const ModuleImports& self, std::string_view name) {
   const auto at_top = [&](std::string_view module) {
     return std::find(self.imports_at_top.begin(), self.imports_at_top.end(), module) !=
            self.imports_at_top.end();
   };
-  bool found = at_top(name);
-  for_each_module_named(project, name, [&](std::size_t) { found = true; });
+  const auto any_loads = [&](const std::vector<std::size_t>& found) {
+    const std::vector<bool>& loads = modules_that_load(project);
+    return std::any_of(found.begin(), found.end(), [&](std::size_t index) { return loads[index]; });
+  };
+  if (at_top(name)) return true;
+  const std::vector<std::size_t> own = modules_found(project, self, name);
+  if (!own.empty()) return any_loads(own);
   const std::string_view parent = parent_of(name);
-  if (!found && !parent.empty()) {
-    found = at_top(parent);
-    for_each_module_named(project, parent, [&](std::size_t) { found = true; });
-  }
-  return found;
+  if (parent.empty()) return false;
+  return at_top(parent) || any_loads(modules_found(project, self, parent));
 }
 
 }  // namespace
@@ -200,6 +318,7 @@ ModuleImports imports_of(const SourceFile& file, std::optional<TSNode> root) {
 
 void add_module(ProjectImports& project, ModuleImports module) {
   project.modules.push_back(std::move(module));
+  project.loading.reset();
   const std::string& name = project.modules.back().name;
   project.by_last_part[std::string(last_part(name))].push_back(project.modules.size() - 1);
 }
@@ -263,7 +382,8 @@ bool may_import_back(const ProjectImports& project, const ImportRun& run) {
 bool may_be_missing(const ProjectImports& project, const ImportRun& run) {
   if (run.unknown) return true;
   return std::any_of(run.runs.begin(), run.runs.end(), [&](const std::string& name) {
-    return !is_portable_standard_module(name) && !known(project, project.modules[run.self], name);
+    return !is_portable_standard_module(name) &&
+           !loads_from(project, project.modules[run.self], name);
   });
 }
 

@@ -39,6 +39,9 @@ struct ProjectImports {
   // The modules by the last part of their name: an imported name can only
   // be a module whose name it ends with.
   std::unordered_map<std::string, std::vector<std::size_t>> by_last_part;
+  // Per module, whether it loads when imported: settled on the first ask,
+  // once every module is in.
+  mutable std::optional<std::vector<bool>> loading;
 };
 
 // The dotted name of the module at `path`, and whether it is a package,
@@ -84,11 +87,12 @@ ImportRun import_run(const ProjectImports& project, std::string_view path, TSNod
 // true when the run is unknown.
 bool may_import_back(const ProjectImports& project, const ImportRun& run);
 
-// Whether a module the import runs may be missing when its file is
-// imported: neither a module the project holds or the file imports at
-// module level (nor a name inside one) nor a standard module that every
-// platform has. It may be platform-only, an
-// optional dependency, or made at run time, which is why it is imported
+// Whether a module the import runs may be missing, or fail, when its file
+// is imported: it is neither a standard module that every platform has,
+// nor one the file imports at module level, nor a module of the project
+// found from the file's folder whose own module-level imports load (nor a
+// name inside one of these). It may be platform-only, an optional
+// dependency, test data, or made at run time, which is why it is imported
 // where it is needed.
 bool may_be_missing(const ProjectImports& project, const ImportRun& run);
 

@@ -171,6 +171,48 @@ TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
             "import sys\nimport leaf\n\n\ndef f():\n    return sys\n");
 }
 
+// The hoist moves an import of the project's module only when it loads at
+// import time: found from the importer's folder (not only from test data
+// below it), with module-level imports that load in turn, through cycles.
+TEST(TolvarFix, HoistWithholdsProjectModulesThatMayFailToImport) {
+  const std::string body = "import sys\n\n\ndef f():\n    IMPORT\n    return sys\n";
+  const auto hoisting = [&](const std::string& import) {
+    std::string text = body;
+    return text.replace(text.find("IMPORT"), 6, import);
+  };
+  struct File {
+    std::string path;
+    std::string text;
+    bool moves;
+  };
+  const std::vector<File> files = {
+      {"data/portion/foo/__init__.py", "X = 1\n", false},
+      {"uses_data.py", hoisting("import foo"), false},
+      {"windows.py", "import winreg\n", false},
+      {"uses_windows.py", hoisting("import windows"), false},
+      {"chain.py", "import os\nimport windows\n", false},
+      {"uses_chain.py", hoisting("from chain import X"), false},
+      {"guarded.py", "try:\n    import winreg\nexcept ImportError:\n    winreg = None\n", false},
+      {"uses_guarded.py", hoisting("import guarded"), true},
+      {"ring_a.py", "import ring_b\n", false},
+      {"ring_b.py", "import ring_a\nimport os\n", false},
+      {"uses_ring.py", hoisting("import ring_a"), true},
+      {"bad_ring_a.py", "import bad_ring_b\n", false},
+      {"bad_ring_b.py", "import bad_ring_a\nimport winreg\n", false},
+      {"uses_bad_ring.py", hoisting("import bad_ring_a"), false},
+  };
+  TempDir dir;
+  for (const File& file : files) dir.write(file.path, file.text);
+  const RunResult result = run_fix(dir, {"--unsafe", "--select", "TOL-003", "."});
+  EXPECT_EQ(result.err,
+            "./uses_ring.py: fixed TOL-003 x1\n./uses_guarded.py: fixed TOL-003 x1\n"
+            "fixed 2 findings in 2 files; 5 remain, 0 of them fixable with --unsafe\n");
+  for (const File& file : files) {
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(read_file(dir.path() + "/" + file.path) != file.text, file.moves);
+  }
+}
+
 // A class's finding that another file's class decides (a Qt model base in
 // models.py) is fixed with the project's facts, though its file comes first.
 TEST(TolvarFix, ModelOfAnotherFilesBaseIsFixedWithTheProjectsFacts) {
