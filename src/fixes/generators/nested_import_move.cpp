@@ -57,24 +57,95 @@ std::optional<TSNode> movable_from(TSNode import, std::string_view source) {
   return std::nullopt;
 }
 
-// Whether an identifier `name` stands in the subtree, function bodies aside
-// when `skip_functions` (the module's own names), `except` the import itself.
-bool mentions(TSNode top, std::string_view name, std::string_view source, TSNode except,
-              bool skip_functions) {
-  bool found = false;
-  walk_subtree(top, [&](TSNode node) {
-    if (ts_node_eq(node, except)) return Descend::Over;
+// The first part of each module the import names, as written (`.` parts
+// of a relative import kept).
+std::vector<std::string_view> top_parts(TSNode import, std::string_view source) {
+  std::vector<std::string_view> tops;
+  const auto add = [&](TSNode name) {
+    if (kind_of(name) == NodeKind::AliasedImport) name = field_child(name, "name").value_or(name);
+    const std::string_view text = node_text(name, source);
+    tops.push_back(
+        text.substr(0, text.find('.', text.starts_with('.') ? text.find_first_not_of('.') : 0)));
+  };
+  if (kind_of(import) == NodeKind::ImportFromStatement) {
+    if (const auto from = field_child(import, "module_name")) add(*from);
+  } else {
+    for_each_named_child(import, add);
+  }
+  return tops;
+}
+
+struct PlainImport {
+  TSNode import;
+  std::string_view module;  // one module it names, as written
+};
+
+// What the hoist asks of the whole module, gathered once per text.
+struct HoistFacts {
+  // The identifiers of the module-level code, function and class bodies
+  // aside, and the names of its functions and classes; sorted.
+  std::vector<std::string_view> module_level_names;
+  std::vector<PlainImport> plain_imports;              // the plain imports anywhere
+  std::vector<std::string_view> tops_imported_in_try;  // by imports in the body of a `try`
+};
+
+std::vector<std::string_view> module_level_names(TSNode root, std::string_view source) {
+  std::vector<std::string_view> names;
+  walk_subtree(root, [&](TSNode node) {
     const NodeKind kind = kind_of(node);
-    if (skip_functions &&
-        (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition)) {
-      const auto defined = field_child(node, "name");
-      found = found || (defined && node_text(*defined, source) == name);
+    if (kind == NodeKind::FunctionDefinition || kind == NodeKind::ClassDefinition) {
+      if (const auto defined = field_child(node, "name")) {
+        names.push_back(node_text(*defined, source));
+      }
       return Descend::Over;
     }
-    if (kind == NodeKind::Identifier && node_text(node, source) == name) found = true;
-    return found ? Descend::Stop : Descend::Into;
+    if (kind == NodeKind::Identifier) names.push_back(node_text(node, source));
+    return Descend::Into;
   });
-  return found;
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// The plain imports, and the modules imported inside the body of a `try`.
+void add_imports(TSNode root, std::string_view source, HoistFacts& facts) {
+  struct Span {
+    std::uint32_t start;
+    std::uint32_t end;
+  };
+  std::vector<Span> try_bodies;  // around the node, outermost first
+  walk_subtree(root, [&](TSNode node) {
+    const std::uint32_t start = ts_node_start_byte(node);
+    while (!try_bodies.empty() && start >= try_bodies.back().end) try_bodies.pop_back();
+    const NodeKind kind = kind_of(node);
+    if (kind == NodeKind::TryStatement) {
+      if (const auto body = field_child(node, "body")) {
+        try_bodies.push_back({ts_node_start_byte(*body), ts_node_end_byte(*body)});
+      }
+      return Descend::Into;
+    }
+    if (!is_import_statement(kind, FutureImports::Excluded)) return Descend::Into;
+    if (!try_bodies.empty() && start >= try_bodies.front().start) {
+      for (const std::string_view top : top_parts(node, source)) {
+        facts.tops_imported_in_try.push_back(top);
+      }
+    }
+    if (kind == NodeKind::ImportStatement) {
+      for_each_named_child(node, [&](TSNode part) {
+        facts.plain_imports.push_back({node, node_text(part, source)});
+      });
+    }
+    return Descend::Over;
+  });
+}
+
+const HoistFacts& hoist_facts(const FixSite& site) {
+  return site.memo.get<HoistFacts>([&] {
+    HoistFacts facts;
+    facts.module_level_names = module_level_names(site.root, site.source);
+    add_imports(site.root, site.source, facts);
+    return facts;
+  });
 }
 
 // Whether the name means anything but the moved import in the function once
@@ -95,8 +166,9 @@ bool rebinds(TSNode function, std::string_view name, const FixSite& site, TSNode
 bool name_is_free(TSNode import, TSNode function, const FixSite& site) {
   const std::vector<std::string_view> names = bound_names(import, site.source);
   if (names.empty() || !module_globals(site)) return false;
+  const std::vector<std::string_view>& module_level = hoist_facts(site).module_level_names;
   for (const std::string_view name : names) {
-    if (mentions(site.root, name, site.source, import, true)) return false;
+    if (std::binary_search(module_level.begin(), module_level.end(), name)) return false;
     if (rebinds(function, name, site, import)) return false;
   }
   return true;
@@ -188,43 +260,18 @@ std::optional<std::vector<Edit>> placement(const ImportLanding& landing, TSNode 
 // Whether a plain import of several modules shares one with another import
 // in the module's functions: moved in one batch, the two would import that
 // module twice (`import ctypes` and `import ctypes, struct`).
-bool shares_a_module(TSNode import, std::string_view source) {
+bool shares_a_module(TSNode import, const FixSite& site) {
   if (kind_of(import) != NodeKind::ImportStatement || ts_node_named_child_count(import) < 2) {
     return false;
   }
   std::vector<std::string_view> modules;
-  for_each_named_child(import, [&](TSNode part) { modules.push_back(node_text(part, source)); });
-  TSNode root = import;
-  while (!ts_node_is_null(ts_node_parent(root))) root = ts_node_parent(root);
-  bool shared = false;
-  walk_subtree(root, [&](TSNode node) {
-    if (ts_node_eq(node, import)) return Descend::Over;
-    if (kind_of(node) != NodeKind::ImportStatement) return Descend::Into;
-    for_each_named_child(node, [&](TSNode part) {
-      const std::string_view text = node_text(part, source);
-      shared = shared || std::find(modules.begin(), modules.end(), text) != modules.end();
-    });
-    return shared ? Descend::Stop : Descend::Over;
+  for_each_named_child(import,
+                       [&](TSNode part) { modules.push_back(node_text(part, site.source)); });
+  const std::vector<PlainImport>& imports = hoist_facts(site).plain_imports;
+  return std::any_of(imports.begin(), imports.end(), [&](const PlainImport& other) {
+    return !ts_node_eq(other.import, import) &&
+           std::find(modules.begin(), modules.end(), other.module) != modules.end();
   });
-  return shared;
-}
-
-// The first part of each module the import names, as written (`.` parts
-// of a relative import kept).
-std::vector<std::string_view> top_parts(TSNode import, std::string_view source) {
-  std::vector<std::string_view> tops;
-  const auto add = [&](TSNode name) {
-    if (kind_of(name) == NodeKind::AliasedImport) name = field_child(name, "name").value_or(name);
-    const std::string_view text = node_text(name, source);
-    tops.push_back(
-        text.substr(0, text.find('.', text.starts_with('.') ? text.find_first_not_of('.') : 0)));
-  };
-  if (kind_of(import) == NodeKind::ImportFromStatement) {
-    if (const auto from = field_child(import, "module_name")) add(*from);
-  } else {
-    for_each_named_child(import, add);
-  }
-  return tops;
 }
 
 // Whether the module imports a module of the same top package inside a
@@ -233,22 +280,11 @@ std::vector<std::string_view> top_parts(TSNode import, std::string_view source) 
 // function that imports `java.lang.System`), which the hoist would make
 // fail at import time.
 bool imported_as_optional(TSNode import, const FixSite& site) {
+  const std::vector<std::string_view>& optional = hoist_facts(site).tops_imported_in_try;
   const std::vector<std::string_view> tops = top_parts(import, site.source);
-  bool optional = false;
-  walk_subtree(site.root, [&](TSNode node) {
-    if (kind_of(node) != NodeKind::TryStatement) return Descend::Into;
-    const auto body = field_child(node, "body");
-    if (!body) return Descend::Into;
-    walk_subtree(*body, [&](TSNode inner) {
-      if (!is_import_statement(inner, FutureImports::Excluded)) return Descend::Into;
-      for (const std::string_view top : top_parts(inner, site.source)) {
-        optional = optional || std::find(tops.begin(), tops.end(), top) != tops.end();
-      }
-      return optional ? Descend::Stop : Descend::Over;
-    });
-    return optional ? Descend::Stop : Descend::Into;
+  return std::any_of(tops.begin(), tops.end(), [&](std::string_view top) {
+    return std::find(optional.begin(), optional.end(), top) != optional.end();
   });
-  return optional;
 }
 
 // Whether running the import when the module is imported may break that:
@@ -280,7 +316,7 @@ std::optional<Fix> fix_nested_import_move(const FixSite& site) {
   const auto holder = unconditional_holder(*function);
   const auto landing = holder ? import_landing(site.root, *holder) : std::nullopt;
   const auto removal = removal_of(*import, site.source);
-  if (!landing || !removal || shares_a_module(*import, site.source) ||
+  if (!landing || !removal || shares_a_module(*import, site) ||
       imported_as_optional(*import, site) || !name_is_free(*import, *function, site)) {
     return std::nullopt;
   }
