@@ -3,29 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "source/tree_edits.h"
+
 namespace tolvar::lsp {
-namespace {
-
-// Where tree-sitter puts a byte offset: rows end at "\n" only, columns count bytes.
-TSPoint point_at(std::string_view text, std::size_t offset) {
-  const std::string_view before = text.substr(0, offset);
-  const auto rows = static_cast<std::uint32_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t last_break = before.rfind('\n');
-  const std::size_t line_start = last_break == std::string_view::npos ? 0 : last_break + 1;
-  return TSPoint{rows, static_cast<std::uint32_t>(offset - line_start)};
-}
-
-// The point after `inserted` when it starts at `start`.
-TSPoint point_after(TSPoint start, std::string_view inserted) {
-  const std::size_t last_break = inserted.rfind('\n');
-  if (last_break == std::string_view::npos) {
-    return TSPoint{start.row, start.column + static_cast<std::uint32_t>(inserted.size())};
-  }
-  const auto rows = static_cast<std::uint32_t>(std::count(inserted.begin(), inserted.end(), '\n'));
-  return TSPoint{start.row + rows, static_cast<std::uint32_t>(inserted.size() - last_break - 1)};
-}
-
-}  // namespace
 
 std::optional<Failure> apply_change(Document& document, const ContentChange& change,
                                     PositionEncoding encoding) {
