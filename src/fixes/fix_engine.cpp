@@ -5,6 +5,7 @@
 #include "fixes/fix_check.h"
 #include "fixes/fix_registry.h"
 #include "fixes/fix_snapshot.h"
+#include "source/tree_edits.h"
 
 namespace tolvar {
 namespace {
@@ -165,13 +166,25 @@ std::vector<Edit> edits_of(std::span<const Fix> fixes) {
   return merged;
 }
 
+// The tree of the text after the edits: the tree before them parsed again
+// where they changed it.
+std::optional<SyntaxTree> tree_after(const Snapshot& before, const std::vector<Edit>& edits,
+                                     std::string_view text) {
+  if (!before.tree) return std::nullopt;
+  std::vector<TextChange> changes;
+  changes.reserve(edits.size());
+  for (const Edit& edit : edits) changes.push_back({edit.start, edit.end, edit.text});
+  return reparse_changed(*before.tree, before.file.text, changes, text);
+}
+
 // The text after the fixes, analysed, when it keeps the promise.
 std::optional<Snapshot> checked(const Snapshot& before, std::span<const Fix> fixes,
                                 const FixContext& context) {
   const std::vector<Edit> edits = edits_of(fixes);
-  Snapshot after =
-      analysed_snapshot(SourceFile{before.file.path, apply_edits(before.file.text, edits)},
-                        {context.settings, context.qt_model_classes});
+  std::string text = apply_edits(before.file.text, edits);
+  std::optional<SyntaxTree> tree = tree_after(before, edits, text);
+  Snapshot after = analysed_snapshot(SourceFile{before.file.path, std::move(text)},
+                                     {context.settings, context.qt_model_classes}, std::move(tree));
   if (!keeps_promise(before, after, edits, fixes)) return std::nullopt;
   return after;
 }

@@ -12,8 +12,9 @@ Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> finding
   return snapshot;
 }
 
-Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings) {
-  Snapshot snapshot = snapshot_with_findings(std::move(file), {});
+Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings,
+                           std::optional<SyntaxTree> tree) {
+  Snapshot snapshot = snapshot_with_findings(std::move(file), {}, std::move(tree));
   if (!snapshot.tree) return snapshot;
   ProjectRecords scratch;  // the project's records stay those of the file as read
   FileAnalysis analysis =

@@ -32,8 +32,9 @@ struct SnapshotSettings {
 Snapshot snapshot_with_findings(SourceFile file, std::vector<Diagnostic> findings,
                                 std::optional<SyntaxTree> tree = std::nullopt);
 
-// The text parsed and analysed as a run analyses it.
-Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings);
+// The text analysed as a run analyses it, parsed unless its tree is given.
+Snapshot analysed_snapshot(SourceFile file, const SnapshotSettings& settings,
+                           std::optional<SyntaxTree> tree = std::nullopt);
 
 // The error and missing nodes of the tree.
 std::size_t error_count(const Snapshot& snapshot);
