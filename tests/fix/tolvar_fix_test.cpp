@@ -123,23 +123,35 @@ TEST(TolvarFix, FileWithASyntaxErrorIsLeftAsItIs) {
   EXPECT_EQ(diff.status, 0);
 }
 
+// A module that imports at module level and, in a function, `import`.
+std::string hoisting(const std::string& import) {
+  return "import sys\n\n\ndef f():\n    " + import + "\n    return sys\n";
+}
+
+struct ProjectFile {
+  std::string path;
+  std::string text;
+  bool moves;  // the unsafe run changes it
+};
+
+void write_all(const TempDir& dir, const std::vector<ProjectFile>& files) {
+  for (const ProjectFile& file : files) dir.write(file.path, file.text);
+}
+
+void expect_moves(const TempDir& dir, const std::vector<ProjectFile>& files) {
+  for (const ProjectFile& file : files) {
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(read_file(dir.path() + "/" + file.path) != file.text, file.moves);
+  }
+}
+
 // The hoist reads what the project's other files import: it withholds a
 // move that closes a cycle through them (even one that another file's
 // hoist in the same run would close), one into the module's own package or
 // into a module of its package that the project does not hold, and makes
 // the rest; the safe run's count of unsafe fixes says the same.
 TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
-  const std::string body = "import sys\n\n\ndef f():\n    IMPORT\n    return sys\n";
-  const auto hoisting = [&](const std::string& import) {
-    std::string text = body;
-    return text.replace(text.find("IMPORT"), 6, import);
-  };
-  struct File {
-    std::string path;
-    std::string text;
-    bool moves;
-  };
-  const std::vector<File> files = {
+  const std::vector<ProjectFile> files = {
       {"lazy.py", hoisting("import tools"), false},
       {"tools.py", "from lazy import f\n", false},
       {"first.py", hoisting("import second"), false},
@@ -152,8 +164,8 @@ TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
       {"pkg/c.py", hoisting("from pkg.absent import X"), false},
       {"pkg/leaf.py", "X = 1\n", false},
   };
-  TempDir dir;
-  for (const File& file : files) dir.write(file.path, file.text);
+  const TempDir dir;
+  write_all(dir, files);
   // The safe run counts only the moves the unsafe one makes.
   const RunResult counted = run_fix(dir, {"--diff", "--select", "TOL-003", "."});
   EXPECT_EQ(counted.err,
@@ -162,11 +174,7 @@ TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
   EXPECT_EQ(result.err,
             "./free.py: fixed TOL-003 x1\n./pkg/b.py: fixed TOL-003 x1\n"
             "fixed 2 findings in 2 files; 5 remain, 0 of them fixable with --unsafe\n");
-  for (const File& file : files) {
-    SCOPED_TRACE(file.path);
-    const std::string text = read_file(dir.path() + "/" + file.path);
-    EXPECT_EQ(text != file.text, file.moves);
-  }
+  expect_moves(dir, files);
   EXPECT_EQ(read_file(dir.path() + "/free.py"),
             "import sys\nimport leaf\n\n\ndef f():\n    return sys\n");
 }
@@ -175,17 +183,7 @@ TEST(TolvarFix, HoistWithholdsImportCyclesTheProjectShows) {
 // import time: found from the importer's folder (not only from test data
 // below it), with module-level imports that load in turn, through cycles.
 TEST(TolvarFix, HoistWithholdsProjectModulesThatMayFailToImport) {
-  const std::string body = "import sys\n\n\ndef f():\n    IMPORT\n    return sys\n";
-  const auto hoisting = [&](const std::string& import) {
-    std::string text = body;
-    return text.replace(text.find("IMPORT"), 6, import);
-  };
-  struct File {
-    std::string path;
-    std::string text;
-    bool moves;
-  };
-  const std::vector<File> files = {
+  const std::vector<ProjectFile> files = {
       {"data/portion/foo/__init__.py", "X = 1\n", false},
       {"uses_data.py", hoisting("import foo"), false},
       {"windows.py", "import winreg\n", false},
@@ -201,16 +199,13 @@ TEST(TolvarFix, HoistWithholdsProjectModulesThatMayFailToImport) {
       {"bad_ring_b.py", "import bad_ring_a\nimport winreg\n", false},
       {"uses_bad_ring.py", hoisting("import bad_ring_a"), false},
   };
-  TempDir dir;
-  for (const File& file : files) dir.write(file.path, file.text);
+  const TempDir dir;
+  write_all(dir, files);
   const RunResult result = run_fix(dir, {"--unsafe", "--select", "TOL-003", "."});
   EXPECT_EQ(result.err,
             "./uses_ring.py: fixed TOL-003 x1\n./uses_guarded.py: fixed TOL-003 x1\n"
             "fixed 2 findings in 2 files; 5 remain, 0 of them fixable with --unsafe\n");
-  for (const File& file : files) {
-    SCOPED_TRACE(file.path);
-    EXPECT_EQ(read_file(dir.path() + "/" + file.path) != file.text, file.moves);
-  }
+  expect_moves(dir, files);
 }
 
 // A class's finding that another file's class decides (a Qt model base in
