@@ -301,33 +301,4 @@ NameList code_names(std::span<const TopStatement> statements, std::string_view s
   return names;
 }
 
-FunctionNames function_names(TSNode root, std::string_view source) {
-  FunctionNames names;
-  std::uint32_t body_start = 0;  // the outermost function or lambda body the walk is in
-  std::uint32_t body_end = 0;
-  walk_subtree(root, [&](TSNode node) {
-    const NodeKind kind = kind_of(node);
-    const std::uint32_t start = ts_node_start_byte(node);
-    const bool in_body = start >= body_start && start < body_end;
-    if ((kind == NodeKind::FunctionDefinition || kind == NodeKind::Lambda) && !in_body) {
-      if (auto body = field_child(node, "body")) {
-        body_start = ts_node_start_byte(*body);
-        body_end = ts_node_end_byte(*body);
-      }
-    }
-    if (kind == NodeKind::GlobalStatement || kind == NodeKind::NonlocalStatement) {
-      walk_descendants(node, [&](TSNode name) {
-        if (kind_of(name) == NodeKind::Identifier) {
-          names.declared_global.push_back(node_text(name, source));
-        }
-        return Descend::Into;
-      });
-    } else if (kind == NodeKind::Identifier && in_body) {
-      names.mentioned.push_back(node_text(node, source));
-    }
-    return Descend::Into;
-  });
-  return names;
-}
-
 }  // namespace tolvar

@@ -54,13 +54,4 @@ std::vector<TopStatement> top_statements(TSNode root, std::string_view source,
 // classes, and the top-level names assigned from them.
 NameList code_names(std::span<const TopStatement> statements, std::string_view source);
 
-// Every identifier inside function and lambda bodies, and every name a
-// `global` or `nonlocal` declares: what the module's functions may read or
-// rebind.
-struct FunctionNames {
-  NameList mentioned;
-  NameList declared_global;
-};
-FunctionNames function_names(TSNode root, std::string_view source);
-
 }  // namespace tolvar

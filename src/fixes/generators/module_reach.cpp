@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -92,26 +93,68 @@ bool plain_definition(TSNode statement, std::string_view source, const NameList&
   return plain;
 }
 
-bool opens_namespace(TSNode root, std::string_view source, const NameList& imported) {
-  bool open = false;
-  walk_subtree(root, [&](TSNode node) {
-    const NodeKind kind = kind_of(node);
-    if (kind == NodeKind::Identifier) {
-      open = open || among(NAMESPACE_OPENERS, node_text(node, source));
-    } else if (kind == NodeKind::Call) {
-      const auto function = field_child(node, "function");
-      const auto arguments = field_child(node, "arguments");
-      const std::string_view name = function ? node_text(*function, source) : "";
-      if ((name == "setattr" || name == "delattr") && arguments &&
-          ts_node_named_child_count(*arguments) > 0) {
-        const TSNode target = ts_node_named_child(*arguments, 0);
-        open = open || kind_of(target) != NodeKind::Identifier ||
-               lists(imported, node_text(target, source));
+// Whether the call reaches a namespace by name: `setattr` or `delattr` on
+// anything but a plain name, or on an imported module.
+bool sets_attributes_by_name(TSNode call, std::string_view source, const NameList& imported) {
+  const auto function = field_child(call, "function");
+  const auto arguments = field_child(call, "arguments");
+  const std::string_view name = function ? node_text(*function, source) : "";
+  if ((name != "setattr" && name != "delattr") || !arguments ||
+      ts_node_named_child_count(*arguments) == 0) {
+    return false;
+  }
+  const TSNode target = ts_node_named_child(*arguments, 0);
+  return kind_of(target) != NodeKind::Identifier || lists(imported, node_text(target, source));
+}
+
+// The outermost function or lambda body that a walk in source order is in.
+struct OutermostBody {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+
+  // Whether the node is inside it; a function or lambda outside it opens
+  // the next one.
+  bool holds(TSNode node, NodeKind kind) {
+    const std::uint32_t at = ts_node_start_byte(node);
+    const bool inside = at >= start && at < end;
+    if (!inside && (kind == NodeKind::FunctionDefinition || kind == NodeKind::Lambda)) {
+      if (auto body = field_child(node, "body")) {
+        start = ts_node_start_byte(*body);
+        end = ts_node_end_byte(*body);
       }
     }
-    return open ? Descend::Stop : Descend::Into;
+    return inside;
+  }
+};
+
+void add_declared(TSNode declaration, std::string_view source, NameList& declared) {
+  walk_descendants(declaration, [&](TSNode name) {
+    if (kind_of(name) == NodeKind::Identifier) declared.push_back(node_text(name, source));
+    return Descend::Into;
   });
-  return open;
+}
+
+// What the functions and lambdas mention or declare global, and whether
+// any code reaches a namespace by name (which rules every move out, so the
+// walk stops there): one walk of the whole tree.
+void walk_module(TSNode root, std::string_view source, const NameList& imported,
+                 ModuleReach& reach) {
+  OutermostBody body;
+  FunctionNames& names = reach.functions;
+  walk_subtree(root, [&](TSNode node) {
+    const NodeKind kind = kind_of(node);
+    const bool in_body = body.holds(node, kind);
+    if (kind == NodeKind::GlobalStatement || kind == NodeKind::NonlocalStatement) {
+      add_declared(node, source, names.declared_global);
+    } else if (kind == NodeKind::Identifier) {
+      const std::string_view text = node_text(node, source);
+      reach.namespace_open = among(NAMESPACE_OPENERS, text);
+      if (in_body) names.mentioned.push_back(text);
+    } else if (kind == NodeKind::Call) {
+      reach.namespace_open = sets_attributes_by_name(node, source, imported);
+    }
+    return reach.namespace_open ? Descend::Stop : Descend::Into;
+  });
 }
 
 std::size_t count_of(const NameList& names, std::string_view name) {
@@ -123,8 +166,8 @@ std::size_t count_of(const NameList& names, std::string_view name) {
 ModuleReach module_reach(TSNode root, std::string_view source, const NameList& imported,
                          std::span<const TopStatement> statements) {
   ModuleReach reach;
-  reach.functions = function_names(root, source);
-  reach.namespace_open = opens_namespace(root, source, imported);
+  walk_module(root, source, imported, reach);
+  if (reach.namespace_open) return reach;  // no move is made
   NameList constant_bound;
   NameList other_bound;
   std::vector<TSNode> definitions;

@@ -14,6 +14,14 @@
 
 namespace tolvar {
 
+// Every identifier inside function and lambda bodies, and every name a
+// `global` or `nonlocal` declares: what the module's functions may read or
+// rebind.
+struct FunctionNames {
+  NameList mentioned;
+  NameList declared_global;
+};
+
 struct ModuleReach {
   FunctionNames functions;  // what the module's functions and lambdas touch
   NameList bound;           // every name a top-level statement binds
